@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target poker
+exec ./build/app/poker "$@"

@@ -1,0 +1,156 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/StoredSettings.h"
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(Platform platform) : platform_(std::move(platform)), previous_(current) {
+    assert(platform_.settings && platform_.credentials && platform_.device && platform_.audio && platform_.resources);
+    current = this;
+}
+
+Engine::~Engine() {
+    // Objects go first, while the services their OnDestroy may use still exist.
+    scenes_.DestroyScene(scenes_.ActiveScene());
+    scenes_.DestroyScene(scenes_.Persistent());
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine is running");
+    return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::ActivateComponent(Component& component) {
+    component.RunAwake();
+    if (component.gameObject().ActiveInHierarchy()) component.RunEnable();
+}
+
+void Engine::DeactivateComponent(Component& component) {
+    component.RunDisable();
+    component.StopAllCoroutines();
+}
+
+std::vector<Ref<Component>> Engine::Snapshot(const std::vector<std::unique_ptr<Component>>& components) {
+    std::vector<Ref<Component>> refs;
+    refs.reserve(components.size());
+    for (const auto& component : components) refs.emplace_back(component.get());
+    return refs;
+}
+
+Engine::PollId Engine::AddFramePoll(std::function<void()> poll) {
+    polls_.emplace_back(nextPollId_, std::move(poll));
+    return nextPollId_++;
+}
+
+void Engine::RemoveFramePoll(PollId id) {
+    for (auto& entry : polls_) {
+        if (entry.first == id) entry.second = nullptr;  // erased after the polls of this frame
+    }
+}
+
+void Engine::RunPolls() {
+    for (size_t i = 0; i < polls_.size(); ++i) {
+        if (auto poll = polls_[i].second) poll();
+    }
+    std::erase_if(polls_, [](const auto& entry) { return !entry.second; });
+}
+
+void Engine::CollectComponents() {
+    frameComponents_.clear();
+    std::vector<GameObject*> objects;
+    for (Scene* scene : {&scenes_.Persistent(), &scenes_.ActiveScene()}) {
+        for (size_t i = 0; i < scene->RootCount(); ++i) GameObject::CollectActive(*scene->Root(i), objects);
+    }
+    for (GameObject* object : objects) {
+        for (const auto& component : object->Components()) frameComponents_.push_back(component.get());
+    }
+}
+
+void Engine::FixedUpdateAll() {
+    // Destruction is deferred to the end of the frame, so the collected pointers stay valid.
+    CollectComponents();
+    for (Component* component : frameComponents_) {
+        if (!component->IsActiveAndEnabled()) continue;
+        component->RunStart();
+        component->FixedUpdate();
+    }
+}
+
+void Engine::UpdateAll() {
+    CollectComponents();
+    for (Component* component : frameComponents_) {
+        if (component->IsActiveAndEnabled()) component->RunStart();
+    }
+    for (Component* component : frameComponents_) {
+        if (component->IsActiveAndEnabled() && component->started_) component->Update();
+    }
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> pending{&object};
+    while (!pending.empty()) {
+        GameObject* next = pending.back();
+        pending.pop_back();
+        subtree.push_back(next);
+        for (auto& child : next->children_) pending.push_back(child.get());
+    }
+    for (GameObject* member : subtree) {
+        member->destroyed_ = true;
+        for (auto& component : Snapshot(member->Components())) {
+            if (component) DeactivateComponent(*component.Get());
+        }
+    }
+    for (GameObject* member : subtree) {
+        for (auto& component : Snapshot(member->Components())) {
+            if (!component) continue;
+            component->StopAllCoroutines();
+            if (component->awoken_) component->OnDestroy();
+        }
+    }
+    object.Expire();
+    auto owned = object.Detach();
+}
+
+void Engine::DestroyQueued() {
+    while (!destroyQueue_.empty()) {
+        std::vector<GameObject*> queue;
+        queue.swap(destroyQueue_);
+        // An object whose parent is also queued goes with the parent.
+        std::vector<Ref<GameObject>> refs(queue.begin(), queue.end());
+        for (auto& ref : refs) {
+            if (GameObject* object = ref.Get()) DestroyNow(*object);
+        }
+    }
+}
+
+void Engine::Step(int64_t realDeltaMicros) {
+    scenes_.ApplyPendingLoad();
+    time_.BeginFrame(realDeltaMicros);
+    while (time_.NextFixedStep()) {
+        FixedUpdateAll();
+        routines_.ResumePhysicsWaits();
+    }
+    input_.BeginFrame();
+    RunPolls();
+    platform_.credentials->Poll();
+    UpdateAll();
+    routines_.ResumeFrameWaits();
+    if (render_) render_();
+    DestroyQueued();
+    scenes_.ApplyPendingLoad();
+}

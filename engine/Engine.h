@@ -1,0 +1,98 @@
+#pragma once
+// The main loop and the services every component reaches. One engine is current at a time
+// (the game's, or a test's); components reach it through Engine::Current().
+//
+// One frame (Step): pending scene load -> time -> physics steps with their routine waits ->
+// frame polls (input, network, storage callbacks) -> Start and Update -> routines -> render ->
+// deferred destruction -> pending scene load.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+class StoredSettings;
+class CredentialStore;
+class Device;
+class AudioBackend;
+class Resources;
+class GameObject;
+
+struct Platform {
+    std::unique_ptr<StoredSettings> settings;
+    std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<Resources> resources;
+};
+
+class Engine {
+public:
+    explicit Engine(Platform platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame whose real duration was `realDeltaMicros`.
+    void Step(int64_t realDeltaMicros);
+
+    TimeState& Clock() { return time_; }
+    RoutineScheduler& Routines() { return routines_; }
+    SceneManager& Scenes() { return scenes_; }
+    Input& GetInput() { return input_; }
+    StoredSettings& Settings() { return *platform_.settings; }
+    CredentialStore& Credentials() { return *platform_.credentials; }
+    Device& GetDevice() { return *platform_.device; }
+    AudioBackend& Audio() { return *platform_.audio; }
+    Resources& GetResources() { return *platform_.resources; }
+
+    // "Root/Child/Grandchild" in the active scene, then among persistent objects.
+    GameObject* FindObject(std::string_view path) { return scenes_.FindObject(path); }
+
+    // Called once per frame before Update (network transports, HTTP, credential callbacks).
+    using PollId = int;
+    PollId AddFramePoll(std::function<void()> poll);
+    void RemoveFramePoll(PollId id);
+    void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Lifecycle steps shared by activation, scene building and component creation.
+    static void ActivateComponent(Component& component);
+    static void DeactivateComponent(Component& component);
+    static std::vector<Ref<Component>> Snapshot(const std::vector<std::unique_ptr<Component>>& components);
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+
+    void QueueDestroy(GameObject* object) { destroyQueue_.push_back(object); }
+    void DestroyQueued();
+    void RunPolls();
+    void UpdateAll();
+    void FixedUpdateAll();
+    void CollectComponents();
+    void DestroyNow(GameObject& object);
+
+    Platform platform_;
+    TimeState time_;
+    RoutineScheduler routines_{time_};
+    SceneManager scenes_;
+    Input input_;
+    std::vector<std::pair<PollId, std::function<void()>>> polls_;
+    PollId nextPollId_ = 1;
+    std::function<void()> render_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> frameComponents_;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};

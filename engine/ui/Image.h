@@ -1,0 +1,21 @@
+#pragma once
+// A picture named by resource path, tinted by colour; filled images draw only `fillAmount` of
+// themselves, radially from the top (the turn ring).
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Vector3.h"
+
+enum class ImageFill { None, Radial360 };
+
+class Image : public Component {
+public:
+    std::string sprite;  // resource path; empty draws a plain rectangle of `color`
+    Color color{1.f, 1.f, 1.f, 1.f};
+    ImageFill fillMethod = ImageFill::None;
+    float fillAmount = 1.f;
+    bool fillClockwise = true;
+    bool round = false;  // drawn as a circle (seat pictures, chips)
+
+    void SetFillAmount(float amount) { fillAmount = amount < 0.f ? 0.f : (amount > 1.f ? 1.f : amount); }
+};

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "tests/support/HeadlessDriver.h"
+
+namespace {
+// Writes each lifecycle call into a shared journal as "name:Call".
+class Journal : public Component {
+public:
+    Journal(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+
+protected:
+    void Awake() override { Write("Awake"); }
+    void OnEnable() override { Write("OnEnable"); }
+    void Start() override { Write("Start"); }
+    void Update() override { Write("Update"); }
+    void FixedUpdate() override { Write("FixedUpdate"); }
+    void OnDisable() override { Write("OnDisable"); }
+    void OnDestroy() override { Write("OnDestroy"); }
+
+private:
+    void Write(const char* call) { journal_.push_back(name_ + ":" + call); }
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+    HeadlessDriver driver;
+    Calls journal;
+    GameObject* object = GameObject::Create("A");
+    object->AddComponent<Journal>(journal, "a");
+    EXPECT_EQ(journal, (Calls{"a:Awake", "a:OnEnable"}));
+    driver.StepFrame(10'000);  // shorter than a physics step
+    EXPECT_EQ(journal, (Calls{"a:Awake", "a:OnEnable", "a:Start", "a:Update"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
+    HeadlessDriver driver;
+    Calls journal;
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child", parent);
+    parent->SetActive(false);
+    child->AddComponent<Journal>(journal, "c");
+    driver.StepFrame(10'000);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Calls{"c:Awake", "c:OnEnable"}));
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Calls{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+
+    // A child switched off on its own stays off when its parent comes back.
+    journal.clear();
+    child->SetActive(false);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Calls{"c:OnDisable"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEndsReferences) {
+    HeadlessDriver driver;
+    Calls journal;
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject::Create("Child", parent)->AddComponent<Journal>(journal, "c");
+    Ref<GameObject> childRef(parent->Child(0));
+    driver.StepFrame(5'000);  // frames shorter than a physics step
+    journal.clear();
+
+    GameObject::Destroy(parent);
+    EXPECT_TRUE(childRef);  // still there until the frame ends
+    driver.StepFrame(5'000);
+    EXPECT_EQ(journal, (Calls{"c:Update", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(driver.Find("Parent"), nullptr);
+}
+
+TEST(Lifecycle, PhysicsStepsFollowGameTimeInFixedSteps) {
+    HeadlessDriver driver;
+    Calls journal;
+    GameObject::Create("A")->AddComponent<Journal>(journal, "a");
+    driver.AdvanceSeconds(1.0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:FixedUpdate"), 50);
+    Time::SetTimeScale(0.f);
+    journal.clear();
+    driver.AdvanceSeconds(1.0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:FixedUpdate"), 0);
+}
+
+// Destroys a sibling and makes a new object while the frame's updates run.
+class Meddler : public Component {
+public:
+    int updates = 0;
+protected:
+    void Update() override {
+        ++updates;
+        if (GameObject* victim = gameObject().Parent()->Find("Victim")) GameObject::Destroy(victim);
+        GameObject::Create("Newcomer", gameObject().Parent())->AddComponent<Meddler>();
+    }
+};
+
+class Counter : public Component {
+public:
+    int updates = 0;
+protected:
+    void Update() override { ++updates; }
+};
+
+TEST(Lifecycle, ChangesDuringUpdateAreSafeAndTakeEffectNextFrame) {
+    HeadlessDriver driver;
+    GameObject* root = GameObject::Create("Root");
+    auto* meddler = GameObject::Create("Meddler", root)->AddComponent<Meddler>();
+    auto* victim = GameObject::Create("Victim", root)->AddComponent<Counter>();
+    driver.StepFrame();
+    EXPECT_EQ(meddler->updates, 1);
+    EXPECT_EQ(victim->updates, 1);  // destroyed at the end of this frame, not under the loop
+    EXPECT_EQ(root->Find("Victim"), nullptr);
+    EXPECT_EQ(root->ChildCount(), 2u);  // Meddler and the first Newcomer, which has not updated yet
+    driver.StepFrame();
+    EXPECT_EQ(root->ChildCount(), 4u);
+}
+
+TEST(Lifecycle, FindByPathReachesInactiveChildrenAndPersistentObjects) {
+    HeadlessDriver driver;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* panel = GameObject::Create("Panel", root);
+    GameObject::Create("Label", panel);
+    panel->SetActive(false);
+    GameObject* kept = GameObject::Create("Kept");
+    GameObject::DontDestroyOnLoad(kept);
+    EXPECT_EQ(driver.Find("Root/Panel/Label"), panel->Child(0));
+    EXPECT_EQ(driver.Find("Kept"), kept);
+    EXPECT_EQ(driver.Find("Root/Nothing"), nullptr);
+    EXPECT_EQ(panel->Child(0)->Path(), "Root/Panel/Label");
+}
+
+TEST(Lifecycle, PositionsComposeThroughParentScale) {
+    HeadlessDriver driver;
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", parent);
+    parent->SetLocalPosition({100, 50, 0});
+    parent->SetLocalScale({2, 2, 1});
+    child->SetLocalPosition({10, 5, 0});
+    EXPECT_EQ(child->Position(), (Vector3{120, 60, 0}));
+    child->SetPosition({0, 0, 0});
+    EXPECT_EQ(child->LocalPosition(), (Vector3{-50, -25, 0}));
+    parent->SetLocalEulerAngles({0, 90, 0});
+    child->SetEulerAngles({0, 180, 0});
+    EXPECT_EQ(child->LocalEulerAngles(), (Vector3{0, 90, 0}));
+}
+}  // namespace

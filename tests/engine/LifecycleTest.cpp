@@ -30,8 +30,8 @@ private:
 using Calls = std::vector<std::string>;
 
 TEST(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+    Calls journal;  // outlives the driver, whose objects write into it as they go
     HeadlessDriver driver;
-    Calls journal;
     GameObject* object = GameObject::Create("A");
     object->AddComponent<Journal>(journal, "a");
     EXPECT_EQ(journal, (Calls{"a:Awake", "a:OnEnable"}));
@@ -40,8 +40,8 @@ TEST(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
 }
 
 TEST(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
+    Calls journal;  // outlives the driver, whose objects write into it as they go
     HeadlessDriver driver;
-    Calls journal;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child", parent);
     parent->SetActive(false);
@@ -65,8 +65,8 @@ TEST(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
 }
 
 TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEndsReferences) {
+    Calls journal;  // outlives the driver, whose objects write into it as they go
     HeadlessDriver driver;
-    Calls journal;
     GameObject* parent = GameObject::Create("Parent");
     GameObject::Create("Child", parent)->AddComponent<Journal>(journal, "c");
     Ref<GameObject> childRef(parent->Child(0));
@@ -82,8 +82,8 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEndsReferences) {
 }
 
 TEST(Lifecycle, PhysicsStepsFollowGameTimeInFixedSteps) {
+    Calls journal;  // outlives the driver, whose objects write into it as they go
     HeadlessDriver driver;
-    Calls journal;
     GameObject::Create("A")->AddComponent<Journal>(journal, "a");
     driver.AdvanceSeconds(1.0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:FixedUpdate"), 50);

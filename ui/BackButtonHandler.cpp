@@ -1,0 +1,47 @@
+#include "ui/BackButtonHandler.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "session/Constants.h"
+#include "session/Preferences.h"
+#include "ui/GamePopup.h"
+#include "ui/LobbyScreen.h"
+
+void BackButtonHandler::Update() {
+    ++waitcounter;
+    if (!Engine::Current().GetInput().GetBackKey()) return;
+    if (waitcounter < RepeatFrames) return;
+    waitcounter = 0;
+    HandlePress();
+}
+
+void BackButtonHandler::HandlePress() {
+    GamePopup* popups = GamePopup::instance;
+    if (Preferences::IsPopupOpen) {
+        if (GameObject* open = Preferences::ActivePopup.Get(); open && popups) {
+            StartCoroutine(popups->CloseGamePopUp(open));
+        }
+        return;
+    }
+    LobbyScreen* lobby = LobbyScreen::Current();
+    if (Preferences::Current_Scene_Type != Constants::Scene_Type_GamePlay && lobby) {
+        if (lobby->IsHoldemListShown()) {
+            if (lobby->IsBuyInPanelShown()) {
+                lobby->CancelBuyIn();
+            } else {
+                lobby->HideHoldemTables();
+            }
+            return;
+        }
+        if (lobby->IsPrivateTableFormShown()) {
+            lobby->HidePrivateTableForm();
+            return;
+        }
+        GameObject* buyChips = popups ? popups->PopupOf(PopupType::POPUP_BUY_CHIPS) : nullptr;
+        if (buyChips && buyChips->ActiveSelf()) {
+            StartCoroutine(popups->CloseGamePopUp(PopupType::POPUP_BUY_CHIPS, nullptr));
+            return;
+        }
+    }
+    if (popups) popups->ShowYesNoAlert(ExitQuestion);
+}

@@ -2,6 +2,8 @@
 // Stored settings held in memory, with the same kind rules as the real store. Counts flushes so a
 // test can check that a save was flushed at once.
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/platform/StoredSettings.h"
 
@@ -16,6 +18,11 @@ public:
     // True when something changed after the last Save.
     bool HasUnsavedChanges() const { return unsaved_; }
     size_t Size() const { return values_.size(); }
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        for (const auto& entry : values_) keys.push_back(entry.first);
+        return keys;
+    }
 
 protected:
     std::optional<Value> Load(const std::string& key) const override;

@@ -1,0 +1,35 @@
+#include "session/PlayerDataModel.h"
+
+#include "session/UserPojo.h"
+
+namespace {
+void CopyIfPresent(const std::optional<std::string>& from, std::string& to) {
+    if (from) to = *from;
+}
+void CopyIfPresent(const std::optional<std::string>& from, std::optional<std::string>& to) {
+    if (from) to = *from;
+}
+}  // namespace
+
+void PlayerDataModel::SaveFromUserResponse(const UserPojo& user) {
+    CopyIfPresent(user.DeviceId, UniqueDeviceIdentifier);
+    CopyIfPresent(user.UserId, UserID);
+    CopyIfPresent(user.Name, UserName);
+    CopyIfPresent(user.Points, Score);
+    CopyIfPresent(user.Pic, ProfilePicUrl);
+    CopyIfPresent(user.IsGuest, IsGuest);
+    CopyIfPresent(user.FacebookId, FacebookID);
+    CopyIfPresent(user.Email, UserEmail);
+    CopyIfPresent(user.DeviceType, DeviceType);
+    CopyIfPresent(user.CreateDate, CreateDate);
+    CopyIfPresent(user.DeviceToken, DeviceToken);
+    CopyIfPresent(user.RefferCode, RefferCode);
+    CopyIfPresent(user.RefferalUrl, RefferalUrl);
+    if (user.Level) Level = std::to_string(*user.Level);
+    PlayerId = user.PlayerId.value_or("");
+    SessionKey = user.SessionKey.value_or("");
+    TableCoin = user.TableCoin.value_or("");
+    if (user.CashPoints) CashPoints = *user.CashPoints;
+    CopyIfPresent(user.AgentId, AgentId);
+    if (user.IsAgentActive) IsAgentActive = *user.IsAgentActive;
+}

@@ -102,9 +102,11 @@ struct NextPhysicsStep {
 };
 
 // co_await WaitFor{handle}: goes on once another started routine has ended (at once if it has).
+// Holds the handle by pointer: awaiters stay trivially destructible because g++ 12 can destroy a
+// co_await temporary twice.
 struct WaitFor {
-    RoutineHandle other;
-    bool await_ready() const noexcept { return !other.IsRunning(); }
+    const RoutineHandle* other;
+    bool await_ready() const noexcept { return !other->IsRunning(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };

@@ -64,7 +64,7 @@ void NextPhysicsStep::await_suspend(Routine::Handle h) const {
 void WaitFor::await_suspend(Routine::Handle h) const {
     RoutineState& state = *h.promise().state;
     SetRoutineWait(state, RoutineWait::Routine, 0);
-    state.awaited = other.State();
+    state.awaited = other->State();
 }
 
 RoutineScheduler::~RoutineScheduler() {

@@ -107,19 +107,22 @@ protected:
 
 class Counter : public Component {
 public:
-    int updates = 0;
+    explicit Counter(int& updates) : updates_(updates) {}
 protected:
-    void Update() override { ++updates; }
+    void Update() override { ++updates_; }
+private:
+    int& updates_;
 };
 
 TEST(Lifecycle, ChangesDuringUpdateAreSafeAndTakeEffectNextFrame) {
     HeadlessDriver driver;
     GameObject* root = GameObject::Create("Root");
     auto* meddler = GameObject::Create("Meddler", root)->AddComponent<Meddler>();
-    auto* victim = GameObject::Create("Victim", root)->AddComponent<Counter>();
+    int victimUpdates = 0;
+    GameObject::Create("Victim", root)->AddComponent<Counter>(victimUpdates);
     driver.StepFrame();
     EXPECT_EQ(meddler->updates, 1);
-    EXPECT_EQ(victim->updates, 1);  // destroyed at the end of this frame, not under the loop
+    EXPECT_EQ(victimUpdates, 1);  // destroyed at the end of this frame, not under the loop
     EXPECT_EQ(root->Find("Victim"), nullptr);
     EXPECT_EQ(root->ChildCount(), 2u);  // Meddler and the first Newcomer, which has not updated yet
     driver.StepFrame();

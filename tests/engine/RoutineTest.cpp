@@ -148,8 +148,8 @@ TEST_F(Fixture, RoutinesMayStopThemselvesAndStartOthersWhileResumed) {
     EXPECT_EQ(ticks, 3);  // first step at start, then two frames
 }
 
-Routine AwaitOther(RoutineHandle other, bool& done) {
-    co_await WaitFor{other};
+Routine AwaitOther(const RoutineHandle& other, bool& done) {
+    co_await WaitFor{&other};
     done = true;
 }
 

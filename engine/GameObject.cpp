@@ -12,28 +12,10 @@ bool LifecycleDeferred(const GameObject& object) {
     return scene && scene->Building();
 }
 
-// Awake and OnEnable of every object that is now active in the hierarchy, parents first.
-void RunActivation(GameObject& root) {
-    std::vector<Ref<GameObject>> objects;
-    std::vector<GameObject*> pending{&root};
-    while (!pending.empty()) {
-        GameObject* object = pending.back();
-        pending.pop_back();
-        if (!object->ActiveSelf()) continue;
-        objects.emplace_back(object);
-        for (size_t i = object->ChildCount(); i-- > 0;) pending.push_back(object->Child(i));
-    }
-    for (auto& ref : objects) {
-        GameObject* object = ref.Get();
-        if (!object || !object->ActiveInHierarchy() || object->IsDestroyed()) continue;
-        for (auto& component : Engine::Snapshot(object->Components())) {
-            if (!component || !object->ActiveInHierarchy()) continue;
-            Engine::ActivateComponent(*component.Get());
-        }
-    }
-}
-
-void RunDeactivation(GameObject& root) {
+// The root and every descendant reached through children whose own flag is on, parents first:
+// the objects whose activity in the hierarchy follows the root's. Held by reference, because the
+// lifecycle calls made on them may destroy or move any of them.
+std::vector<Ref<GameObject>> FollowingSubtree(GameObject& root) {
     std::vector<Ref<GameObject>> objects;
     std::vector<GameObject*> pending{&root};
     while (!pending.empty()) {
@@ -44,7 +26,24 @@ void RunDeactivation(GameObject& root) {
             if (object->Child(i)->ActiveSelf()) pending.push_back(object->Child(i));
         }
     }
-    for (auto& ref : objects) {
+    return objects;
+}
+
+// Awake and OnEnable of every object that is now active in the hierarchy.
+void RunActivation(GameObject& root) {
+    for (auto& ref : FollowingSubtree(root)) {
+        GameObject* object = ref.Get();
+        if (!object || !object->ActiveInHierarchy() || object->IsDestroyed()) continue;
+        for (auto& component : Engine::Snapshot(object->Components())) {
+            if (!component || !object->ActiveInHierarchy()) continue;
+            Engine::ActivateComponent(*component.Get());
+        }
+    }
+}
+
+// OnDisable of every object that is no longer active in the hierarchy; their routines stop.
+void RunDeactivation(GameObject& root) {
+    for (auto& ref : FollowingSubtree(root)) {
         GameObject* object = ref.Get();
         if (!object || object->ActiveInHierarchy()) continue;
         for (auto& component : Engine::Snapshot(object->Components())) {

@@ -3,10 +3,9 @@
 #include "session/UserPojo.h"
 
 namespace {
-void CopyIfPresent(const std::optional<std::string>& from, std::string& to) {
-    if (from) to = *from;
-}
-void CopyIfPresent(const std::optional<std::string>& from, std::optional<std::string>& to) {
+// A field the user record lacks keeps its value.
+template <class Target>
+void CopyIfPresent(const std::optional<std::string>& from, Target& to) {
     if (from) to = *from;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/MemorySettings.h"
 #include "tests/support/RecordingAudioBackend.h"
 #include "ui/GameSoundManger.h"
+#include "ui/Utilities.h"
 
 namespace {
 struct SoundFixture : ::testing::Test {
@@ -62,6 +63,20 @@ TEST_F(SoundFixture, TableSoundsNeedTheTableController) {
     GameSoundManger::SetTableSounds(&table);
     manager->PlayChipCollection();
     EXPECT_EQ(driver.Audio().CountPlayed("sounds/chips"), 1u);
+}
+
+TEST_F(SoundFixture, ButtonHelpersPlayTheClickAndSwapFaces) {
+    Utilities::PlayButtonClick();
+    EXPECT_EQ(driver.Audio().CountPlayed("sounds/click"), 1u);
+    GameObject* button = GameObject::Create("SoundButton");
+    GameObject* on = GameObject::Create("On", button);
+    GameObject* off = GameObject::Create("Off", button);
+    Utilities::SetOnOffButton(button, false);
+    EXPECT_FALSE(on->ActiveSelf());
+    EXPECT_TRUE(off->ActiveSelf());
+    Utilities::SetOnOffButton(button, true);
+    EXPECT_TRUE(on->ActiveSelf());
+    EXPECT_FALSE(off->ActiveSelf());
 }
 
 TEST_F(SoundFixture, OneManagerAcrossScenes) {

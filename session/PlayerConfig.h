@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/json/Json.h"
+#include "session/JsonUtils.h"
 #include "session/PlayerDataModel.h"
 
 class PlayerConfig {
@@ -22,6 +23,25 @@ public:
 
     static void SavePlayerData(const PlayerDataModel& record) { SaveRecord(KEY_PLAYER_DATA, record); }
     static std::optional<PlayerDataModel> GetPlayerData() { return GetRecord<PlayerDataModel>(KEY_PLAYER_DATA); }
+
+    static void SaveCommonData(const JsonUtils::CommonUserDataPojo& record) { SaveRecord(KEY_COMMON_DATA, record); }
+    static std::optional<JsonUtils::CommonUserDataPojo> GetCommonData() {
+        return GetRecord<JsonUtils::CommonUserDataPojo>(KEY_COMMON_DATA);
+    }
+    static void SaveCommonUserData(const JsonUtils::CommonUserData& record) { SaveRecord(KEY_USER_COMMON_DATA, record); }
+    static std::optional<JsonUtils::CommonUserData> GetCommonUserData() {
+        return GetRecord<JsonUtils::CommonUserData>(KEY_USER_COMMON_DATA);
+    }
+    static void SaveIAPData(const JsonUtils::IAPDataPojo& record) { SaveRecord(KEY_IAP_DATA, record); }
+    static std::optional<JsonUtils::IAPDataPojo> GetIAPData() { return GetRecord<JsonUtils::IAPDataPojo>(KEY_IAP_DATA); }
+    static void SaveMessageData(const JsonUtils::ChattingMessagemain& record) { SaveRecord(KEY_MESSAGE_DATA, record); }
+    static std::optional<JsonUtils::ChattingMessagemain> GetMessageData() {
+        return GetRecord<JsonUtils::ChattingMessagemain>(KEY_MESSAGE_DATA);
+    }
+    static void SaveTableInfo(const JsonUtils::TablePotInfo& record) { SaveRecord(KEY_TABLE_INFO, record); }
+    static std::optional<JsonUtils::TablePotInfo> GetTableInfo() { return GetRecord<JsonUtils::TablePotInfo>(KEY_TABLE_INFO); }
+    static void SaveTableRules(const JsonUtils::TableRules& record) { SaveRecord(KEY_TABLE_RULES, record); }
+    static std::optional<JsonUtils::TableRules> GetTableRules() { return GetRecord<JsonUtils::TableRules>(KEY_TABLE_RULES); }
 
     static void SaveBotNotAvailable(int value);
     static int GetBotNotAvailable();

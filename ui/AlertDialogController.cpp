@@ -24,7 +24,9 @@ std::string EscapeDataString(const std::string& value) {
     return escaped;
 }
 
-void AlertDialogController::Start() {
+// Wired when the dialog first becomes active rather than before its first frame: a dialog shown
+// and turned into the verify-e-mail alert within one frame must keep the resend handler.
+void AlertDialogController::Awake() {
     if (Button* ok = ButtonOk.Get()) {
         ok->onClick.RemoveAllListeners();
         ok->onClick.AddListener([this] { OnOk(); });

@@ -25,7 +25,7 @@ public:
     void VerifyEmail(const std::string& Email);
 
 protected:
-    void Start() override;
+    void Awake() override;
 
 private:
     void OnOk();

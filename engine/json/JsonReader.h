@@ -48,9 +48,6 @@ private:
     JsonReader(void* value, JsonReadFailure* failure) : value_(value), failure_(failure) {}
 
     bool ReadArrayWith(void* state, bool (*element)(void*, JsonReader&));
-    bool Fail(std::string message);
-    bool Mismatch(std::string_view expected);
-    bool Malformed(int error);
 
     void* value_;  // the parser's value
     JsonReadFailure* failure_;

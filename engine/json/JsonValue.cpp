@@ -146,3 +146,10 @@ void JsonValue::Set(std::string key, JsonValue value) {
     keys_.push_back(std::move(key));
     items_.push_back(std::move(value));
 }
+
+void JsonValue::Add(std::string key, JsonValue value) {
+    if (kind_ == Kind::Null) kind_ = Kind::Object;
+    if (kind_ != Kind::Object) return;
+    keys_.push_back(std::move(key));
+    items_.push_back(std::move(value));
+}

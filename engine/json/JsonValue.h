@@ -47,8 +47,8 @@ public:
     // Elements of an array, or member values of an object in order; empty otherwise.
     const std::vector<JsonValue>& Items() const { return items_; }
     size_t Size() const { return items_.size(); }
-    // The key of an object's i-th member.
-    std::string_view KeyAt(size_t index) const { return keys_.at(index); }
+    // The key of an object's i-th member; empty when there is none.
+    std::string_view KeyAt(size_t index) const { return index < keys_.size() ? std::string_view(keys_[index]) : std::string_view(); }
     // The last member with this key (a later duplicate wins, as when reading records); null for
     // non-objects.
     const JsonValue* Find(std::string_view key) const;
@@ -58,6 +58,9 @@ public:
     // Replaces the last member with this key or appends one; a null value becomes an empty object
     // first, other kinds stay unchanged.
     void Set(std::string key, JsonValue value);
+    // Appends a member even when the key is already there; other kinds than objects (and null)
+    // stay unchanged.
+    void Add(std::string key, JsonValue value);
 
     bool operator==(const JsonValue& other) const = default;
 

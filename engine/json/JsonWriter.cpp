@@ -76,12 +76,14 @@ void JsonWriter::Float(float value) {
 void JsonWriter::String(std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";
     Separate();
+    out_.reserve(out_.size() + value.size() + 2);
     out_.push_back('"');
-    size_t plainStart = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
+    const char* plain = value.data();
+    const char* const end = value.data() + value.size();
+    for (const char* p = plain; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out_.append(value, plainStart, i - plainStart);
+        out_.append(plain, p);
         if (c == '"' || c == '\\') {
             out_.push_back('\\');
             out_.push_back(static_cast<char>(c));
@@ -89,9 +91,9 @@ void JsonWriter::String(std::string_view value) {
             const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
             out_.append(escape, sizeof escape);
         }
-        plainStart = i + 1;
+        plain = p + 1;
     }
-    out_.append(value, plainStart);
+    out_.append(plain, end);
     out_.push_back('"');
     needsComma_ = true;
 }

@@ -88,6 +88,27 @@ TEST(PlayerConfig, FreshInstallHasNoRecordAndABrokenEntryReadsAsNothing) {
     EXPECT_EQ(PlayerConfig::GetPlayerData()->UserID, "9");
 }
 
+TEST(PlayerConfig, RecordEntriesReadBackUnderTheirKeys) {
+    HeadlessDriver driver;
+    JsonUtils::CommonUserData userData;
+    userData.Score.push_back({});
+    userData.Score[0].Points = "2500";
+    userData.Score[0].CashPoints = *Decimal::Parse("10.50");
+    PlayerConfig::SaveCommonUserData(userData);
+    PlayerConfig::SaveIAPData({});
+    PlayerConfig::SaveBotNotAvailable(1);
+    PlayerConfig::SaveCoinLimit("500");
+    EXPECT_EQ(PlayerConfig::GetCommonUserData()->Score.at(0).CashPoints.ToString(), "10.50");
+    EXPECT_EQ(driver.Settings().GetString("Iap_Data", ""), "{\"PlanId\":\"\",\"ReceptDetail\":\"\"}");
+    EXPECT_TRUE(PlayerConfig::GetIAPData());
+    EXPECT_FALSE(PlayerConfig::GetCommonData());
+    EXPECT_EQ(PlayerConfig::GetBotNotAvailable(), 1);
+    EXPECT_EQ(PlayerConfig::GetCoinLimit(), "500");
+    PlayerConfig::Clear();
+    EXPECT_EQ(driver.Settings().Size(), 0u);
+    EXPECT_EQ(PlayerConfig::GetBotNotAvailable(), 0);
+}
+
 TEST(RememberedWebLogin, PasswordGoesOnlyToCredentialStorageAndSurvivesLogout) {
     HeadlessDriver driver;
     RememberedWebLogin::Remember("asha@example.com", "s3cret-pass");

@@ -105,7 +105,6 @@ TEST_F(GamePopupTest, AlertShowsTheMessageAndOkHidesThenCallsTheHandler) {
     auto* alert = Popup("Alert")->GetComponent<AlertDialogController>();
     alert->Show("Connect To Game Server Failed!", [&] { ++handled; });
     EXPECT_EQ(alert->TextMessage->text, "Connect To Game Server Failed!");
-    driver.StepFrame();  // the dialog wires its OK button before its first frame
     EXPECT_TRUE(driver.Click("GamePopup/Alert/Panel/Ok"));
     EXPECT_FALSE(Popup("Alert")->ActiveSelf());
     EXPECT_EQ(handled, 1);
@@ -116,10 +115,10 @@ TEST_F(GamePopupTest, AlertShowsTheMessageAndOkHidesThenCallsTheHandler) {
 
 TEST_F(GamePopupTest, VerifyEmailTurnsOkIntoTheResendPageAndLeavesTheDialogOpen) {
     auto* alert = Popup("Alert")->GetComponent<AlertDialogController>();
-    alert->Show("Your account is blocked.");
-    driver.StepFrame();
+    alert->Show("Your account is blocked.");  // first shown in the same frame: no Start has run yet
     alert->VerifyEmail("a+b@x.com");
     alert->Show("Your account is blocked.");
+    driver.StepFrame();
     driver.Click("GamePopup/Alert/Panel/Ok");
     driver.Click("GamePopup/Alert/Panel/Ok");
     ASSERT_EQ(driver.Device().openedAddresses.size(), 2u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Prefab.h"
 #include "tests/support/HeadlessDriver.h"
 
 namespace {
@@ -156,5 +157,26 @@ TEST(Lifecycle, PositionsComposeThroughParentScale) {
     parent->SetLocalEulerAngles({0, 90, 0});
     child->SetEulerAngles({0, 180, 0});
     EXPECT_EQ(child->LocalEulerAngles(), (Vector3{0, 90, 0}));
+}
+}  // namespace
+
+namespace {
+TEST(Prefab, EachInstanceIsAFreshCopyUnderItsParent) {
+    HeadlessDriver driver;
+    GameObject* list = GameObject::Create("List");
+    int built = 0;
+    Prefab row([&](GameObject* parent) {
+        ++built;
+        GameObject* item = GameObject::Create("Row", parent);
+        GameObject::Create("Label", item);
+        return item;
+    });
+    GameObject* first = row.Instantiate(list);
+    GameObject* second = row.Instantiate(list);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(list->ChildCount(), 2u);
+    EXPECT_NE(second->Find("Label"), nullptr);
+    EXPECT_EQ(Prefab().Instantiate(list), nullptr);
+    EXPECT_EQ(built, 2);
 }
 }  // namespace

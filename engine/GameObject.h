@@ -43,7 +43,10 @@ public:
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
 
-    // Transform: positions compose by the parents' scales, rotations by adding angles.
+    // Transform, in layout pixels of the 1280 x 720 landscape canvas: x to the right, y downwards,
+    // the origin at the canvas's top-left corner. An object's position is the centre of its
+    // rectangle; a child's local position is relative to its parent's centre. Positions compose by
+    // the parents' scales, rotations by adding angles.
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 position) { localPosition_ = position; }
     Vector3 Position() const;

@@ -4,12 +4,15 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Vector3.h"
 
 class Dropdown : public Component {
 public:
     Event<int> onValueChanged;
     bool interactable = true;
     std::vector<std::string> options;
+    int fontSize = 24;
+    Color textColor{0.1f, 0.1f, 0.1f, 1.f};
 
     int Value() const { return value_; }
     // Clamped to the options; fires onValueChanged when it changes, also when set by code.

@@ -16,6 +16,11 @@ public:
     float fillAmount = 1.f;
     bool fillClockwise = true;
     bool round = false;  // drawn as a circle (seat pictures, chips)
+    bool raycastTarget = true;  // blocks pointer presses on what lies under it
+    bool preserveAspect = false;  // the sprite keeps its proportions inside the rectangle
+    // Shown instead of the sprite while the object is turned past 90 degrees about an axis in the
+    // screen's plane (a card's back); empty shows the sprite mirrored.
+    std::string backSprite;
 
     void SetFillAmount(float amount) { fillAmount = amount < 0.f ? 0.f : (amount > 1.f ? 1.f : amount); }
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Vector3.h"
 
 enum class InputContentType { Standard, EmailAddress, IntegerNumber, Password };
 
@@ -14,6 +15,8 @@ public:
     bool interactable = true;
     std::string placeholder;
     int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
+    int fontSize = 24;
+    Color textColor{0.1f, 0.1f, 0.1f, 1.f};
 
     const std::string& GetText() const { return text_; }
     void SetText(const std::string& text);

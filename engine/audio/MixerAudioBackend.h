@@ -1,0 +1,41 @@
+#pragma once
+// Desktop sound through SDL2_mixer: clips are decoded from their resource bytes (WAV, OGG) on
+// first use and kept; each play takes a free mixing channel. When no audio device opens (no
+// sound card, a broken driver) it says so in one log line and stays silent: plays are accepted
+// and nothing sounds. One instance at a time: SDL2_mixer's device is process-wide.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+class Resources;
+struct Mix_Chunk;
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    static constexpr int Channels = 16;
+
+    // `resources` must outlive this backend.
+    explicit MixerAudioBackend(const Resources& resources);
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    bool IsSilent() const { return !open_; }
+
+    // 0 when the clip is missing or undecodable (one warning per clip) or every channel is busy.
+    Voice Play(const std::string& clipPath, float volume, bool loop) override;
+    void Stop(Voice voice) override;
+    bool IsPlaying(Voice voice) const override;
+
+private:
+    Mix_Chunk* Clip(const std::string& path);
+    int ChannelOf(Voice voice) const;
+
+    const Resources& resources_;
+    bool open_ = false;
+    std::map<std::string, Mix_Chunk*> clips_;  // nullptr: tried and failed
+    std::vector<Voice> channelVoices_;
+    Voice last_ = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The 52 card faces and the card back.
+class ArtKit;
+
+class CardArt {
+public:
+    static constexpr int Width = 120;
+    static constexpr int Height = 168;
+
+    static void Paint(ArtKit& kit);
+};

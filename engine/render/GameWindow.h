@@ -1,0 +1,43 @@
+#pragma once
+// The game's window: a resizable SDL window whose 1280 x 720 canvas keeps its proportions, drawn
+// once per frame in the engine's render phase, with its events handed to the engine's input
+// once per frame before the components update.
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/DropdownList.h"
+#include "engine/render/InputRouter.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+
+class GameWindow {
+public:
+    struct OpenResult {
+        std::unique_ptr<GameWindow> window;
+        std::string error;
+        bool noDisplay = false;
+    };
+
+    // Opens the window and starts drawing `engine`'s objects and feeding it the window's input.
+    static OpenResult Open(Engine& engine, const std::string& title);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    RenderDevice& Device() { return *device_; }
+    Renderer& GetRenderer() { return *renderer_; }
+    InputRouter& Router() { return *router_; }
+
+private:
+    GameWindow(Engine& engine, std::unique_ptr<RenderDevice> device);
+    void PumpEvents();
+    void Render();
+
+    Engine& engine_;
+    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<Renderer> renderer_;
+    DropdownList list_;
+    std::unique_ptr<InputRouter> router_;
+    Engine::PollId poll_ = 0;
+};

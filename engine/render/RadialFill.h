@@ -1,0 +1,14 @@
+#pragma once
+// The shape of a radially filled image: a pie over the image's rectangle that starts at
+// 12 o'clock and sweeps `amount` of the full turn, clockwise or counter-clockwise on the screen.
+#include <vector>
+
+#include "engine/render/Point.h"
+
+class RadialFill {
+public:
+    // A triangle fan in unit coordinates (-1 to 1, y downwards): the centre first, then the points
+    // of the rectangle's edge from the start of the sweep to its end, corners included. Empty when
+    // nothing is filled.
+    static std::vector<Point> Fan(float amount, bool clockwise);
+};

@@ -1,0 +1,108 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace {
+constexpr size_t MaxTextures = 1024;
+constexpr size_t MaxTextureBytes = size_t{256} << 20;
+constexpr int DiscSize = 256;
+
+// Multiplies each pixel's alpha by how much of it lies inside the ellipse inscribed in the surface.
+void CutToEllipse(SDL_Surface* surface) {
+    const float rx = surface->w / 2.f;
+    const float ry = surface->h / 2.f;
+    const float edge = 1.f / std::min(rx, ry);  // one pixel in unit radius
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const float dx = (x + 0.5f - rx) / rx;
+            const float dy = (y + 0.5f - ry) / ry;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const float coverage = std::clamp((1.f - distance) / edge + 0.5f, 0.f, 1.f);
+            const Uint32 alpha = static_cast<Uint32>((row[x] >> 24) * coverage + 0.5f);
+            row[x] = (row[x] & 0x00FFFFFFu) | (alpha << 24);
+        }
+    }
+}
+
+bool FullyOpaque(const SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, const Resources& resources)
+    : renderer_(renderer), resources_(resources), cache_(MaxTextures, MaxTextureBytes) {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+TextureCache::Entry TextureCache::Upload(SDL_Surface* surface) const {
+    Entry entry;
+    entry.owner.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+    if (!entry.owner) {
+        Log::Warning("renderer: cannot make a texture: ", SDL_GetError());
+        return entry;
+    }
+    SDL_SetTextureBlendMode(entry.owner.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.owner.get(), SDL_ScaleModeLinear);
+    entry.sprite = {entry.owner.get(), surface->w, surface->h, FullyOpaque(surface)};
+    return entry;
+}
+
+TextureCache::Entry TextureCache::Load(const std::string& path, bool round) {
+    const auto bytes = resources_.Load(path);
+    if (!bytes) {
+        if (warned_.insert(path).second) Log::Warning("renderer: no picture at resource \"", path, "\"");
+        return {};
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    SurfacePtr pixels(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    if (!pixels) {
+        if (warned_.insert(path).second) Log::Warning("renderer: resource \"", path, "\" is not a picture: ", IMG_GetError());
+        return {};
+    }
+    if (round) CutToEllipse(pixels.get());
+    return Upload(pixels.get());
+}
+
+const SpriteTexture* TextureCache::Get(const std::string& path, bool round) {
+    const auto key = std::make_pair(path, round);
+    Entry* entry = cache_.Find(key);
+    // A picture that was missing is looked for again once the resources have it (a download).
+    if (!entry || (!entry->sprite.texture && resources_.Exists(path))) {
+        Entry loaded = Load(path, round);
+        const size_t bytes = static_cast<size_t>(loaded.sprite.width) * static_cast<size_t>(loaded.sprite.height) * 4;
+        entry = &cache_.Insert(key, std::move(loaded), bytes);
+    }
+    return entry->sprite.texture ? &entry->sprite : nullptr;
+}
+
+const SpriteTexture& TextureCache::Disc() {
+    if (!disc_.owner) {
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, DiscSize, DiscSize, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (surface) {
+            SDL_FillRect(surface.get(), nullptr, 0xFFFFFFFFu);
+            CutToEllipse(surface.get());
+            disc_ = Upload(surface.get());
+        }
+    }
+    return disc_.sprite;
+}
+
+void TextureCache::Forget(const std::string& path) {
+    cache_.Erase({path, false});
+    cache_.Erase({path, true});
+    warned_.erase(path);
+}

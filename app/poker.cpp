@@ -1,5 +1,9 @@
-// The game client. Until the window and the screens are built, it runs the engine headless on
-// the real clock and says so.
+// The game client: in a window by default; --headless runs the engine without one;
+// --screenshot PATH --after SECONDS draws one frame off-screen after that much game time.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,15 +16,31 @@
 #include "engine/MainLoop.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/DesktopDevice.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
+#include "engine/render/ArtGenerator.h"
+#include "engine/render/GameWindow.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SoundGenerator.h"
+#include "scenes/StartScene.h"
 #include "session/AppConfig.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 
 void OnSignal(int) { stopRequested = 1; }
+
+enum class Mode { Window, Headless, Screenshot };
+
+struct Options {
+    Mode mode = Mode::Window;
+    long frameLimit = -1;
+    std::string screenshotPath;
+    double screenshotAfter = 0.0;
+};
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/poker-client";
@@ -29,14 +49,67 @@ std::string DefaultDataFolder() {
 }
 
 void Usage() {
-    std::cout << "usage: poker [--headless] [--service ws://HOST:PORT] [--config FILE] [--data DIR] [--frames N]\n";
+    std::cout << "usage: poker [--headless] [--screenshot PATH [--after SECONDS]] [--service ws://HOST:PORT]\n"
+                 "             [--config FILE] [--data DIR] [--frames N]\n";
+}
+
+void NoDisplay(const std::string& reason) {
+    std::cerr << "poker: cannot open the game window: " << reason << ".\n"
+              << "Run it under a virtual display:\n"
+              << "  xvfb-run -s \"-screen 0 1280x720x24\" bash scripts/run.sh\n"
+              << "or without a window: --headless, or --screenshot PATH [--after SECONDS] for one picture.\n";
+}
+
+// Seconds as a finite, non-negative number with nothing after it.
+bool ParseSeconds(const std::string& text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+}
+
+std::unique_ptr<MemoryResources> GeneratedResources() {
+    auto resources = std::make_unique<MemoryResources>();
+    const auto start = std::chrono::steady_clock::now();
+    const int pictures = ArtGenerator::Register(*resources);
+    const int sounds = SoundGenerator::Register(*resources);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    Log::Info("assets: ", pictures, " pictures and ", sounds, " sounds made in ", took.count(), " ms");
+    return resources;
+}
+
+// Runs until game time reaches the due time, then draws one frame off-screen and saves it.
+int TakeScreenshot(Engine& engine, const Options& options, MainLoopOptions loop) {
+    auto device = RenderDevice::OpenOffscreen(1280, 720);
+    if (!device) return 1;
+    Log::Info("screenshot: drawing with ", device->Description());
+    Renderer renderer(device->Renderer(), engine.GetResources());
+    const int64_t due = SecondsToMicros(options.screenshotAfter);
+    bool taken = false;
+    bool saved = false;
+    engine.SetRenderer([&] {
+        if (taken || engine.Clock().GameMicros() < due) return;
+        taken = true;
+        renderer.Draw(engine.Scenes());
+        saved = device->SavePng(options.screenshotPath);
+        engine.RequestQuit();
+    });
+    RunMainLoop(engine, loop);
+    engine.SetRenderer(nullptr);
+    if (!taken) {
+        std::cerr << "poker: stopped before the screenshot was due\n";
+        return 1;
+    }
+    if (!saved) return 1;
+    std::cout << "poker: wrote " << options.screenshotPath << "\n";
+    return 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     AppConfig& config = AppConfig::Current();
-    long frameLimit = -1;
+    Options options;
     bool headless = false;
+    bool afterGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -48,6 +121,15 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--screenshot") {
+            options.screenshotPath = value();
+        } else if (arg == "--after") {
+            const std::string text = value();
+            if (!ParseSeconds(text, options.screenshotAfter)) {
+                std::cerr << "poker: --after needs a number of seconds, not \"" << text << "\"\n";
+                return 2;
+            }
+            afterGiven = true;
         } else if (arg == "--service") {
             config.Set("service", value());
         } else if (arg == "--config") {
@@ -55,7 +137,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--data") {
             config.Set("data", value());
         } else if (arg == "--frames") {
-            frameLimit = std::strtol(value().c_str(), nullptr, 10);
+            options.frameLimit = std::strtol(value().c_str(), nullptr, 10);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -65,6 +147,27 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (afterGiven && options.screenshotPath.empty()) {
+        std::cerr << "poker: --after goes with --screenshot PATH\n";
+        return 2;
+    }
+    options.mode = !options.screenshotPath.empty() ? Mode::Screenshot : (headless ? Mode::Headless : Mode::Window);
+
+    // The window comes first: without a display there is nothing else to set up.
+    std::unique_ptr<RenderDevice> window;
+    if (options.mode == Mode::Window) {
+        RenderDevice::WindowResult opened = RenderDevice::OpenWindow("Poker", 1280, 720);
+        if (!opened.device) {
+            if (opened.noDisplay) {
+                NoDisplay(opened.error);
+                return 3;
+            }
+            std::cerr << "poker: " << opened.error << "\n";
+            return 1;
+        }
+        window = std::move(opened.device);
+    }
+
     if (config.dataFolder.empty()) config.dataFolder = DefaultDataFolder();
     std::error_code error;
     std::filesystem::create_directories(config.dataFolder, error);
@@ -72,6 +175,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    std::unique_ptr<MemoryResources> resources = GeneratedResources();
+    Engine* running = nullptr;
     Platform platform;
     platform.settings = std::make_unique<SqliteSettings>(config.dataFolder + "/settings.db");
     platform.credentials = std::make_unique<SecretServiceCredentialStore>();
@@ -79,18 +184,45 @@ int main(int argc, char** argv) {
     device.applicationVersion = config.applicationVersion;
     device.identifierFile = config.dataFolder + "/device-id";
     device.serviceIsLocal = config.serviceAddress.empty() || config.serviceAddress.find("127.0.0.1") != std::string::npos;
+    device.onQuit = [&running] {
+        if (running) running->RequestQuit();
+    };
+    if (window) {
+        device.onKeepAwake = [](bool keepAwake) { keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    }
     platform.device = std::make_unique<DesktopDevice>(device);
-    platform.audio = std::make_unique<NullAudioBackend>();
-    platform.resources = std::make_unique<DirectoryResources>("assets");
+    if (window) {
+        platform.audio = std::make_unique<MixerAudioBackend>(*resources);
+    } else {
+        platform.audio = std::make_unique<NullAudioBackend>();
+    }
+    platform.resources = std::move(resources);
     Engine engine(std::move(platform));
+    running = &engine;
+    StartScene::Register(engine.Scenes());
+    engine.Scenes().LoadScene(StartScene::Name);
 
-    std::cout << "poker " << config.applicationVersion << ": the game window and screens are not built yet;"
-              << " running the engine headless" << (headless ? "" : " (no window)")
-              << ". Stop with Ctrl+C.\n";
-    MainLoopOptions options;
-    options.maxFrames = frameLimit;
-    options.keepRunning = [] { return !stopRequested; };
-    const long frames = RunMainLoop(engine, options);
-    Log::Info("poker: stopped after ", frames, " frames");
-    return 0;
+    MainLoopOptions loop;
+    loop.maxFrames = options.frameLimit;
+    loop.keepRunning = [] { return !stopRequested; };
+    int status = 0;
+    long frames = 0;
+    switch (options.mode) {
+        case Mode::Screenshot:
+            status = TakeScreenshot(engine, options, loop);
+            break;
+        case Mode::Headless:
+            std::cout << "poker " << config.applicationVersion << ": running headless. Stop with Ctrl+C.\n";
+            frames = RunMainLoop(engine, loop);
+            Log::Info("poker: stopped after ", frames, " frames");
+            break;
+        case Mode::Window: {
+            GameWindow game(engine, std::move(window));
+            frames = RunMainLoop(engine, loop);
+            Log::Info("poker: stopped after ", frames, " frames");
+            break;
+        }
+    }
+    running = nullptr;
+    return status;
 }

@@ -60,8 +60,12 @@ public:
     virtual void OnJoinRoomFailed(short /*code*/, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}
     virtual void OnPlayerEnteredRoom(const RoomPlayer& /*player*/) {}
+    // Left on purpose, or its time as an inactive player ran out; IsInactive when kept in the room.
+    virtual void OnPlayerLeftRoom(const RoomPlayer& /*player*/) {}
     virtual void OnPlayerDisconnected(const RoomPlayer& /*player*/) {}
     virtual void OnPlayerPropertiesUpdate(const RoomPlayer& /*player*/) {}
+    // The members of the room's properties that changed.
+    virtual void OnRoomPropertiesUpdate(const JsonValue& /*changes*/) {}
     virtual void OnEventReceived(uint8_t /*code*/, const JsonValue& /*content*/, int /*senderId*/) {}
     // Parameter 0 of the answer: the back end's JSON text.
     virtual void OnWebRpcResponse(const std::string& /*method*/, const std::string& /*answer*/) {}

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,33 @@ std::string ReadFile(const std::string& path) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+// The part of the drawn text that has ink, so that a label is centred on what shows (a suit sign
+// sits high in its line).
+SurfacePtr CropToInk(const SDL_Surface& text) {
+    int left = text.w;
+    int top = text.h;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < text.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text.pixels) + y * text.pitch);
+        for (int x = 0; x < text.w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < left) return nullptr;
+    SurfacePtr cropped(SDL_CreateRGBSurfaceWithFormat(0, right - left + 1, bottom - top + 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!cropped) return nullptr;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text.pixels) + y * text.pitch) + left;
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(cropped->pixels) + (y - top) * cropped->pitch);
+        std::copy(from, from + (right - left + 1), to);
+    }
+    return cropped;
+}
 }  // namespace
 
 ArtKit::ArtKit(MemoryResources& resources) : resources_(resources) {
@@ -30,6 +58,7 @@ ArtKit::ArtKit(MemoryResources& resources) : resources_(resources) {
 }
 
 ArtKit::~ArtKit() {
+    glyphs_.clear();
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     if (ttfStarted_) TTF_Quit();
 }
@@ -44,6 +73,20 @@ TTF_Font* ArtKit::Font(int pixelSize, bool bold) {
     if (font && bold && boldFile_.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     fonts_.emplace(key, font);
     return font;
+}
+
+void ArtKit::Text(Canvas& canvas, int pixelSize, bool bold, const std::string& text, Color color, float cx, float cy,
+                  bool upsideDown) {
+    const auto key = std::make_tuple(pixelSize, bold, text);
+    auto found = glyphs_.find(key);
+    if (found == glyphs_.end()) {
+        TTF_Font* font = Font(pixelSize, bold);
+        SurfacePtr drawn(font && !text.empty() ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})
+                                               : nullptr);
+        SurfacePtr pixels(drawn ? SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+        found = glyphs_.emplace(key, pixels ? CropToInk(*pixels) : nullptr).first;
+    }
+    if (found->second) canvas.Stamp(*found->second, color, cx, cy, upsideDown);
 }
 
 void ArtKit::Add(const std::string& path, const Canvas& canvas) {

@@ -1,7 +1,5 @@
 #include "engine/render/Canvas.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -32,19 +30,41 @@ Canvas::Canvas(int width, int height)
     if (surface_) SDL_FillRect(surface_.get(), nullptr, 0);
 }
 
-void Canvas::Blend(int x, int y, Color color, float coverage) {
+namespace {
+Uint32 Channel(float value) { return static_cast<Uint32>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
+}  // namespace
+
+Canvas Canvas::Copy() const {
+    Canvas copy(width_, height_);
+    if (surface_ && copy.surface_) {
+        SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface_.get(), nullptr, copy.surface_.get(), nullptr);
+    }
+    return copy;
+}
+
+void Canvas::Set(int x, int y, Color color) {
     auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + x;
+    *pixel = (Channel(color.a) << 24) | (Channel(color.r) << 16) | (Channel(color.g) << 8) | Channel(color.b);
+}
+
+void Canvas::Blend(int x, int y, Color color, float coverage) {
     const float sa = std::clamp(color.a * coverage, 0.f, 1.f);
-    const float da = ((*pixel >> 24) & 0xFF) / 255.f;
+    if (sa >= 1.f) {
+        Set(x, y, color);
+        return;
+    }
+    auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + x;
+    const Uint32 below = *pixel;
+    const float da = (below >> 24) / 255.f;
     const float outA = sa + da * (1.f - sa);
     if (outA <= 0.f) return;
+    const float keep = da * (1.f - sa) / outA;
+    const float take = sa / outA;
     auto channel = [&](float source, int shift) {
-        const float destination = ((*pixel >> shift) & 0xFF) / 255.f;
-        const float mixed = (source * sa + destination * da * (1.f - sa)) / outA;
-        return static_cast<Uint32>(std::lround(std::clamp(mixed, 0.f, 1.f) * 255.f)) << shift;
+        return Channel(source * take + ((below >> shift) & 0xFF) / 255.f * keep) << shift;
     };
-    *pixel = (static_cast<Uint32>(std::lround(outA * 255.f)) << 24) | channel(color.r, 16) | channel(color.g, 8) |
-             channel(color.b, 0);
+    *pixel = (Channel(outA) << 24) | channel(color.r, 16) | channel(color.g, 8) | channel(color.b, 0);
 }
 
 void Canvas::FillRect(float left, float top, float width, float height, Color color) {
@@ -88,12 +108,25 @@ void Canvas::Ring(float cx, float cy, float radius, float thickness, Color color
 void Canvas::Arc(float cx, float cy, float radius, float thickness, float fromDegrees, float toDegrees, Color color) {
     const float from = fromDegrees * Pi / 180.f;
     const float sweep = (toDegrees - fromDegrees) * Pi / 180.f;
-    const float reach = radius + thickness / 2.f + 1.f;
     const float ax = cx + radius * std::cos(from);
     const float ay = cy + radius * std::sin(from);
     const float bx = cx + radius * std::cos(from + sweep);
     const float by = cy + radius * std::sin(from + sweep);
-    Fill(cx - reach, cy - reach, cx + reach, cy + reach, color, [=](float x, float y) {
+    // The box round the arc: its ends and the quarter points it passes.
+    float left = std::min(ax, bx);
+    float right = std::max(ax, bx);
+    float top = std::min(ay, by);
+    float bottom = std::max(ay, by);
+    for (float quarter = std::ceil(fromDegrees / 90.f) * 90.f; quarter <= toDegrees; quarter += 90.f) {
+        const float px = cx + radius * std::cos(quarter * Pi / 180.f);
+        const float py = cy + radius * std::sin(quarter * Pi / 180.f);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    const float reach = thickness / 2.f + 1.f;
+    Fill(left - reach, top - reach, right + reach, bottom + reach, color, [=](float x, float y) {
         float angle = std::atan2(y - cy, x - cx) - from;
         while (angle < 0.f) angle += 2.f * Pi;
         if (angle <= sweep) return std::fabs(Length(x - cx, y - cy) - radius) - thickness / 2.f;
@@ -107,21 +140,16 @@ void Canvas::Line(float x0, float y0, float x1, float y1, float thickness, Color
          [=](float x, float y) { return SegmentDistance(x, y, x0, y0, x1, y1) - thickness / 2.f; });
 }
 
-void Canvas::Text(TTF_Font* font, const std::string& text, Color color, float cx, float cy, bool upsideDown) {
-    if (!font || text.empty()) return;
-    SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!glyphs) return;
-    SurfacePtr pixels(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!pixels) return;
-    const int left = static_cast<int>(std::lround(cx - pixels->w / 2.f));
-    const int top = static_cast<int>(std::lround(cy - pixels->h / 2.f));
-    for (int y = 0; y < pixels->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < pixels->w; ++x) {
-            const float coverage = (row[x] >> 24) / 255.f;
-            const int tx = upsideDown ? left + pixels->w - 1 - x : left + x;
-            const int ty = upsideDown ? top + pixels->h - 1 - y : top + y;
-            if (coverage > 0.f && tx >= 0 && ty >= 0 && tx < width_ && ty < height_) Blend(tx, ty, color, coverage);
+void Canvas::Stamp(const SDL_Surface& glyphs, Color color, float cx, float cy, bool upsideDown) {
+    const int left = static_cast<int>(std::lround(cx - glyphs.w / 2.f));
+    const int top = static_cast<int>(std::lround(cy - glyphs.h / 2.f));
+    for (int y = 0; y < glyphs.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs.pixels) + y * glyphs.pitch);
+        for (int x = 0; x < glyphs.w; ++x) {
+            const Uint32 alpha = row[x] >> 24;
+            const int tx = upsideDown ? left + glyphs.w - 1 - x : left + x;
+            const int ty = upsideDown ? top + glyphs.h - 1 - y : top + y;
+            if (alpha > 0 && tx >= 0 && ty >= 0 && tx < width_ && ty < height_) Blend(tx, ty, color, alpha / 255.f);
         }
     }
 }

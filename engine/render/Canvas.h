@@ -7,11 +7,12 @@
 #include "engine/Vector3.h"
 #include "engine/render/SdlHandles.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 class Canvas {
 public:
     Canvas(int width, int height);
+
+    // A new canvas with the same picture.
+    Canvas Copy() const;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -47,8 +48,18 @@ public:
     void Arc(float cx, float cy, float radius, float thickness, float fromDegrees, float toDegrees, Color color);
     // A line with round ends.
     void Line(float x0, float y0, float x1, float y1, float thickness, Color color);
-    // The text centred on (cx, cy), upside down when asked (a card's lower corner).
-    void Text(TTF_Font* font, const std::string& text, Color color, float cx, float cy, bool upsideDown = false);
+    // Sets every pixel to `shade(x, y)` (a colour with straight alpha), for pictures painted in one
+    // pass.
+    template <typename Shade>
+    void ShadeAll(Shade shade) {
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) Set(x, y, shade(x + 0.5f, y + 0.5f));
+        }
+    }
+
+    // White text (from SDL2_ttf) in `color`, centred on (cx, cy), upside down when asked (a card's
+    // lower corner).
+    void Stamp(const SDL_Surface& glyphs, Color color, float cx, float cy, bool upsideDown = false);
 
     // The picture as a 32-bit BMP file with alpha.
     std::string EncodeBmp() const;
@@ -56,6 +67,7 @@ public:
 private:
     static int Clamp(int value, int limit) { return value < 0 ? 0 : (value > limit ? limit : value); }
     void Blend(int x, int y, Color color, float coverage);
+    void Set(int x, int y, Color color);
 
     int width_;
     int height_;

@@ -29,32 +29,28 @@ void PaintBlank(Canvas& canvas) {
     canvas.StrokeRoundedRect(0.5f, 0.5f, W - 1.f, H - 1.f, Corner, 1.5f, Edge);
 }
 
-void PaintFace(ArtKit& kit, int suit, int rank) {
-    Canvas canvas(CardArt::Width, CardArt::Height);
-    PaintBlank(canvas);
+void PaintFace(ArtKit& kit, const Canvas& blank, int suit, int rank) {
+    Canvas canvas = blank.Copy();
     const Color ink = suit == 1 || suit == 2 ? Red : Black;
     const std::string symbol = SuitSymbols[suit];
     const std::string label = RankLabels[rank];
-    TTF_Font* rankFont = kit.Font(26, true);
-    TTF_Font* smallSuit = kit.Font(22, false);
-    canvas.Text(rankFont, label, ink, 18.f, 19.f);
-    canvas.Text(smallSuit, symbol, ink, 18.f, 43.f);
-    canvas.Text(rankFont, label, ink, W - 18.f, H - 19.f, true);
-    canvas.Text(smallSuit, symbol, ink, W - 18.f, H - 43.f, true);
+    kit.Text(canvas, 26, true, label, ink, 18.f, 19.f);
+    kit.Text(canvas, 22, false, symbol, ink, 18.f, 43.f);
+    kit.Text(canvas, 26, true, label, ink, W - 18.f, H - 19.f, true);
+    kit.Text(canvas, 22, false, symbol, ink, W - 18.f, H - 43.f, true);
     const bool picture = rank >= 9 && rank <= 11;  // jack, queen, king
     if (picture) {
         canvas.StrokeRoundedRect(32.f, 34.f, W - 64.f, H - 68.f, 6.f, 2.f, ink);
-        canvas.Text(kit.Font(46, true), label, ink, W / 2.f, 72.f);
-        canvas.Text(kit.Font(36, false), symbol, ink, W / 2.f, 112.f);
+        kit.Text(canvas, 46, true, label, ink, W / 2.f, 72.f);
+        kit.Text(canvas, 36, false, symbol, ink, W / 2.f, 112.f);
     } else {
-        canvas.Text(kit.Font(rank == 12 ? 86 : 64, false), symbol, ink, W / 2.f, H / 2.f);
+        kit.Text(canvas, rank == 12 ? 86 : 64, false, symbol, ink, W / 2.f, H / 2.f);
     }
     kit.Add(AssetPaths::Card(suit * 13 + rank), canvas);
 }
 
-void PaintBack(ArtKit& kit) {
-    Canvas canvas(CardArt::Width, CardArt::Height);
-    PaintBlank(canvas);
+void PaintBack(ArtKit& kit, const Canvas& blank) {
+    Canvas canvas = blank.Copy();
     const float inset = 7.f;
     canvas.FillRoundedRect(inset, inset, W - 2 * inset, H - 2 * inset, Corner - 4.f, BackBlue);
     const float cx = W / 2.f;
@@ -74,14 +70,16 @@ void PaintBack(ArtKit& kit) {
                              Paper);
     canvas.FillCircle(cx, cy, 22.f, BackBlue);
     canvas.Ring(cx, cy, 22.f, 3.f, Paper);
-    canvas.Text(kit.Font(28, false), SuitSymbols[0], Paper, cx, cy);
+    kit.Text(canvas, 28, false, SuitSymbols[0], Paper, cx, cy);
     kit.Add(AssetPaths::CardBack, canvas);
 }
 }  // namespace
 
 void CardArt::Paint(ArtKit& kit) {
+    Canvas blank(Width, Height);
+    PaintBlank(blank);
     for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = 0; rank < 13; ++rank) PaintFace(kit, suit, rank);
+        for (int rank = 0; rank < 13; ++rank) PaintFace(kit, blank, suit, rank);
     }
-    PaintBack(kit);
+    PaintBack(kit, blank);
 }

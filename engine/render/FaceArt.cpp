@@ -109,8 +109,8 @@ void PaintEmoji(ArtKit& kit, int number) {
             canvas.Arc(c, c, 24.f, 4.f, 35.f, 145.f, Ink);
             break;
         case 10:  // love: heart eyes
-            canvas.Text(kit.Font(26, false), "\u2665", Red, c - 15.f, c - 10.f);
-            canvas.Text(kit.Font(26, false), "\u2665", Red, c + 15.f, c - 10.f);
+            kit.Text(canvas, 26, false, "\u2665", Red, c - 15.f, c - 10.f);
+            kit.Text(canvas, 26, false, "\u2665", Red, c + 15.f, c - 10.f);
             canvas.Arc(c, c, 24.f, 4.f, 30.f, 150.f, Ink);
             break;
         case 11:  // tongue

@@ -2,20 +2,6 @@
 
 #include "engine/Log.h"
 
-GameWindow::OpenResult GameWindow::Open(Engine& engine, const std::string& title) {
-    OpenResult result;
-    RenderDevice::WindowResult opened = RenderDevice::OpenWindow(title, static_cast<int>(Letterbox::LayoutWidth),
-                                                                 static_cast<int>(Letterbox::LayoutHeight));
-    if (!opened.device) {
-        result.error = opened.error;
-        result.noDisplay = opened.noDisplay;
-        return result;
-    }
-    Log::Info("window: drawing with ", opened.device->Description());
-    result.window = std::unique_ptr<GameWindow>(new GameWindow(engine, std::move(opened.device)));
-    return result;
-}
-
 GameWindow::GameWindow(Engine& engine, std::unique_ptr<RenderDevice> device)
     : engine_(engine),
       device_(std::move(device)),
@@ -25,6 +11,7 @@ GameWindow::GameWindow(Engine& engine, std::unique_ptr<RenderDevice> device)
     int height = 0;
     SDL_GetWindowSize(device_->Window(), &width, &height);
     router_->SetWindowSize(width, height);
+    Log::Info("window: drawing with ", device_->Description());
     poll_ = engine_.AddFramePoll([this] { PumpEvents(); });
     engine_.SetRenderer([this] { Render(); });
 }

@@ -3,7 +3,6 @@
 // once per frame in the engine's render phase, with its events handed to the engine's input
 // once per frame before the components update.
 #include <memory>
-#include <string>
 
 #include "engine/Engine.h"
 #include "engine/render/DropdownList.h"
@@ -13,14 +12,9 @@
 
 class GameWindow {
 public:
-    struct OpenResult {
-        std::unique_ptr<GameWindow> window;
-        std::string error;
-        bool noDisplay = false;
-    };
-
-    // Opens the window and starts drawing `engine`'s objects and feeding it the window's input.
-    static OpenResult Open(Engine& engine, const std::string& title);
+    // Starts drawing `engine`'s objects in `window` (from RenderDevice::OpenWindow) and feeding
+    // the engine the window's input. The engine must outlive the window.
+    GameWindow(Engine& engine, std::unique_ptr<RenderDevice> window);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -30,7 +24,6 @@ public:
     InputRouter& Router() { return *router_; }
 
 private:
-    GameWindow(Engine& engine, std::unique_ptr<RenderDevice> device);
     void PumpEvents();
     void Render();
 

@@ -67,9 +67,9 @@ RenderDevice::WindowResult RenderDevice::OpenWindow(const std::string& title, in
     return result;
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::OpenOffscreen(int width, int height) {
+std::unique_ptr<RenderDevice> RenderDevice::OpenHiddenWindow(int width, int height) {
     auto device = std::unique_ptr<RenderDevice>(new RenderDevice());
-    device->kind_ = Kind::OffscreenWindow;
+    device->kind_ = Kind::HiddenWindow;
     // With video already running (a window is open) the hidden window uses that driver.
     const bool forceOffscreen = !SDL_WasInit(SDL_INIT_VIDEO);
     if (forceOffscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -77,7 +77,7 @@ std::unique_ptr<RenderDevice> RenderDevice::OpenOffscreen(int width, int height)
     if (forceOffscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started) {
         Log::Info("renderer: no off-screen video driver (", SDL_GetError(), "); drawing in software");
-        return OpenSoftware(width, height);
+        return OpenOffscreen(width, height);
     }
     device->ownsVideo_ = true;
     device->window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
@@ -88,13 +88,13 @@ std::unique_ptr<RenderDevice> RenderDevice::OpenOffscreen(int width, int height)
     if (device->renderer_) SDL_GetRendererOutputSize(device->renderer_, &outputWidth, &outputHeight);
     if (!device->renderer_ || outputWidth != width || outputHeight != height) {
         Log::Info("renderer: no off-screen window (", SDL_GetError(), "); drawing in software");
-        return OpenSoftware(width, height);
+        return OpenOffscreen(width, height);
     }
     device->Describe();
     return device;
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::OpenSoftware(int width, int height) {
+std::unique_ptr<RenderDevice> RenderDevice::OpenOffscreen(int width, int height) {
     auto device = std::unique_ptr<RenderDevice>(new RenderDevice());
     device->kind_ = Kind::SoftwareSurface;
     device->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -1,8 +1,10 @@
 #pragma once
 // Where the renderer draws: a window on the desktop, or an off-screen target for screenshots and
-// tests. Off-screen first tries a hidden window of SDL's "offscreen" video driver (EGL, drawn by
-// the GPU or Mesa), and falls back to SDL's software renderer on a plain surface, which needs no
-// video driver at all.
+// tests. The off-screen target is SDL's software renderer on a plain surface: it needs no video
+// driver, display or GPU, starts in a few milliseconds and draws the same pixels on every
+// machine. A hidden window of SDL's "offscreen" video driver (EGL, drawn by the GPU or by Mesa)
+// is the other way to draw without a display; it takes 60 to 300 ms to start, runs Mesa's
+// threads and leaves Mesa allocations behind at exit, so it is offered for measurements only.
 #include <memory>
 #include <string>
 
@@ -10,7 +12,7 @@
 
 class RenderDevice {
 public:
-    enum class Kind { Window, OffscreenWindow, SoftwareSurface };
+    enum class Kind { Window, HiddenWindow, SoftwareSurface };
 
     struct WindowResult {
         std::unique_ptr<RenderDevice> device;
@@ -21,9 +23,10 @@ public:
     };
 
     static WindowResult OpenWindow(const std::string& title, int width, int height);
-    // nullptr only when not even a surface can be made.
+    // The software renderer on a surface; nullptr only when not even a surface can be made.
     static std::unique_ptr<RenderDevice> OpenOffscreen(int width, int height);
-    static std::unique_ptr<RenderDevice> OpenSoftware(int width, int height);
+    // A hidden window of SDL's "offscreen" video driver, or OpenOffscreen when there is none.
+    static std::unique_ptr<RenderDevice> OpenHiddenWindow(int width, int height);
 
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;

@@ -44,7 +44,7 @@ void PaintMarker(ArtKit& kit, const char* path, const std::string& label, Color 
     canvas.FillCircle(c, c + 1.5f, 29.f, Shade);
     canvas.FillCircle(c, c, 29.f, fill);
     canvas.Ring(c, c, 25.f, 2.f, Lighter(ink, 0.3f));
-    canvas.Text(kit.Font(label.size() > 1 ? 22 : 30, true), label, ink, c, c);
+    kit.Text(canvas, label.size() > 1 ? 22 : 30, true, label, ink, c, c);
     kit.Add(path, canvas);
 }
 
@@ -55,7 +55,7 @@ void PaintBadge(ArtKit& kit, const std::string& betType, const std::string& labe
     canvas.FillRoundedRect(1.f, 3.f, Width - 2.f, Height - 4.f, 20.f, Shade);
     canvas.FillRoundedRect(1.f, 1.f, Width - 2.f, Height - 4.f, 20.f, fill);
     canvas.StrokeRoundedRect(1.f, 1.f, Width - 2.f, Height - 4.f, 20.f, 2.f, Lighter(fill, 0.45f));
-    canvas.Text(kit.Font(22, true), label, White, Width / 2.f, (Height - 3.f) / 2.f);
+    kit.Text(canvas, 22, true, label, White, Width / 2.f, (Height - 3.f) / 2.f);
     kit.Add(AssetPaths::BetKind(betType), canvas);
 }
 }  // namespace

@@ -1,0 +1,193 @@
+#include "scenes/BettingControlsBuilder.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "table/Bet_Raise_PopUp.h"
+#include "table/BettingOptions.h"
+#include "ui/Utilities.h"
+
+namespace {
+// Layout of the controls on the 1280 x 720 table, relative to the table view's centre: both rows
+// share the bottom right corner beside the local seat; the chooser rests above them.
+constexpr Vector3 RowPosition{335.f, 318.f, 0.f};
+constexpr Vector3 ChooserShown{345.f, 205.f, 0.f};
+constexpr Vector3 ChooserHidden{940.f, 205.f, 0.f};
+constexpr float ActionWidth = 104.f;
+constexpr float ActionHeight = 58.f;
+constexpr float PreBetWidth = 140.f;
+constexpr float PreBetHeight = 48.f;
+
+constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
+constexpr Color FoldRed{0.62f, 0.13f, 0.12f, 1.f};
+constexpr Color CallGreen{0.13f, 0.45f, 0.22f, 1.f};
+constexpr Color BetBlue{0.14f, 0.30f, 0.55f, 1.f};
+constexpr Color AllInGold{0.72f, 0.52f, 0.10f, 1.f};
+constexpr Color PanelDark{0.08f, 0.10f, 0.09f, 0.92f};
+constexpr Color ShortcutGrey{0.28f, 0.30f, 0.32f, 1.f};
+
+GameObject* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,
+                     float width, float height) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->SetSize(width, height);
+    object->SetLocalPosition(at);
+    auto* label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->bold = true;
+    label->color = Cream;
+    return object;
+}
+
+// A coloured button whose click plays the click sound and then runs `action`.
+template <typename Action>
+Button* MakeButton(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
+                   Action action) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->SetSize(width, height);
+    object->SetLocalPosition(at);
+    object->AddComponent<Image>()->color = color;
+    auto* button = object->AddComponent<Button>();
+    button->onClick.AddListener([action] {
+        Utilities::PlayButtonClick();
+        action();
+    });
+    return button;
+}
+
+void OnActionButton(std::string_view betOption) {
+    if (BettingOptions::instance) BettingOptions::instance->OnClickBetOptions(betOption);
+}
+
+void OnPreBetToggle(std::string_view betOption) {
+    if (BettingOptions::instance) BettingOptions::instance->OnClickPreBetOptions(betOption);
+}
+
+// An action button passing `betOption`; with an amount, its first child is the caption and the
+// caption's first child the amount label.
+GameObject* MakeActionButton(GameObject* row, const std::string& name, const std::string& caption,
+                             std::string_view betOption, Color color, bool withAmount) {
+    Button* button = MakeButton(name, row, Vector3::Zero(), ActionWidth, ActionHeight, color,
+                                [betOption] { OnActionButton(betOption); });
+    GameObject* object = &button->gameObject();
+    if (!withAmount) {
+        MakeText("Caption", object, caption, 20, Vector3::Zero(), ActionWidth, ActionHeight);
+    } else {
+        GameObject* captionObject = MakeText("Caption", object, caption, 18, {0.f, -11.f, 0.f}, ActionWidth, 26.f);
+        MakeText("Amount", captionObject, "", 16, {0.f, 23.f, 0.f}, ActionWidth, 22.f);
+    }
+    object->SetActive(false);
+    return object;
+}
+
+// A pre-bet toggle: a button whose first child is its check mark, then its caption.
+GameObject* MakePreBetToggle(GameObject* row, const std::string& name, const std::string& caption,
+                             std::string_view betOption) {
+    Button* button = MakeButton(name, row, Vector3::Zero(), PreBetWidth, PreBetHeight, ShortcutGrey,
+                                [betOption] { OnPreBetToggle(betOption); });
+    GameObject* object = &button->gameObject();
+    GameObject* mark = GameObject::Create("CheckMark", object);
+    mark->SetSize(18.f, 18.f);
+    mark->SetLocalPosition({-PreBetWidth / 2.f + 16.f, 0.f, 0.f});
+    mark->AddComponent<Image>()->color = Cream;
+    mark->SetActive(false);
+    MakeText("Caption", object, caption, 15, {10.f, 0.f, 0.f}, PreBetWidth - 28.f, PreBetHeight);
+    return object;
+}
+
+GameObject* MakeRow(const std::string& name, GameObject* parent, float spacing) {
+    GameObject* row = GameObject::Create(name, parent);
+    row->SetSize(620.f, ActionHeight);
+    row->SetLocalPosition(RowPosition);
+    row->AddComponent<HorizontalLayoutGroup>()->spacing = spacing;
+    row->SetActive(false);
+    return row;
+}
+
+void BuildChooser(GameObject* controls, BettingOptions& options) {
+    GameObject* panel = GameObject::Create("Raise_Bet_PopUp", controls);
+    panel->SetSize(500.f, 140.f);
+    panel->SetLocalPosition(ChooserHidden);
+    panel->AddComponent<Image>()->color = PanelDark;
+    auto* popUp = panel->AddComponent<Bet_Raise_PopUp>();
+    Ref<Bet_Raise_PopUp> chooser(popUp);
+    auto call = [chooser](void (Bet_Raise_PopUp::*operation)()) {
+        return [chooser, operation] {
+            if (Bet_Raise_PopUp* target = chooser.Get()) (target->*operation)();
+        };
+    };
+
+    popUp->SelectedAmount_Text =
+        MakeText("SelectedAmount", panel, "", 26, {0.f, -46.f, 0.f}, 300.f, 34.f)->GetComponent<Text>();
+    popUp->MinuesButton = MakeButton("MinuesButton", panel, {-212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
+                                     call(&Bet_Raise_PopUp::OnClickMinus));
+    MakeText("Caption", &popUp->MinuesButton->gameObject(), "-", 28, Vector3::Zero(), 48.f, 40.f);
+    popUp->PlusButton = MakeButton("PlusButton", panel, {212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
+                                   call(&Bet_Raise_PopUp::OnClickPlus));
+    MakeText("Caption", &popUp->PlusButton->gameObject(), "+", 28, Vector3::Zero(), 48.f, 40.f);
+
+    GameObject* sliderObject = GameObject::Create("BetSlider", panel);
+    sliderObject->SetSize(350.f, 14.f);
+    sliderObject->AddComponent<Image>()->color = Cream;
+    auto* slider = sliderObject->AddComponent<Slider>();
+    slider->onValueChanged.AddListener([chooser](float) {
+        if (Bet_Raise_PopUp* target = chooser.Get()) target->OnChangeValue();
+    });
+    popUp->BetSlider = slider;
+
+    popUp->HalfPotButton = MakeButton("HalfPotButton", panel, {-150.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
+                                      call(&Bet_Raise_PopUp::OnClickHalfPot));
+    MakeText("Caption", &popUp->HalfPotButton->gameObject(), "1/2 POT", 18, Vector3::Zero(), 130.f, 36.f);
+    popUp->FullPotButton = MakeButton("FullPotButton", panel, {0.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
+                                      call(&Bet_Raise_PopUp::OnClickFullPot));
+    MakeText("Caption", &popUp->FullPotButton->gameObject(), "POT", 18, Vector3::Zero(), 130.f, 36.f);
+    Button* allIn = MakeButton("AllInButton", panel, {150.f, 46.f, 0.f}, 130.f, 36.f, AllInGold,
+                               call(&Bet_Raise_PopUp::OnClickAllIn));
+    MakeText("Caption", &allIn->gameObject(), "ALL IN", 18, Vector3::Zero(), 130.f, 36.f);
+
+    const Vector3 origin = controls->Position();
+    popUp->InnerPoint = origin + ChooserShown;
+    popUp->OuterPoint = origin + ChooserHidden;
+    panel->SetActive(false);
+    options.Raise_Bet_PopUp = panel;
+
+    // Confirm sits in the action row but answers for the chooser.
+    Button* confirm = MakeButton("Confirm", options.BetOptions.Get(), Vector3::Zero(), ActionWidth, ActionHeight,
+                                 CallGreen, call(&Bet_Raise_PopUp::OnClickConfirmBet));
+    MakeText("Caption", &confirm->gameObject(), "CONFIRM", 18, Vector3::Zero(), ActionWidth, ActionHeight);
+    confirm->gameObject().SetActive(false);
+    options.Confirm = &confirm->gameObject();
+}
+}  // namespace
+
+GameObject* BuildBettingControls(GameObject* tableView) {
+    GameObject* controls = GameObject::Create("BettingControls", tableView);
+    controls->SetSize(1280.f, 720.f);
+    auto* options = controls->AddComponent<BettingOptions>();
+
+    GameObject* actions = MakeRow("BetOptions", controls, 8.f);
+    options->BetOptions = actions;
+    options->Fold = MakeActionButton(actions, "Fold", "FOLD", BettingOptions::BetOption_FOLD, FoldRed, false);
+    options->Check = MakeActionButton(actions, "Check", "CHECK", BettingOptions::betOption_CHECK, CallGreen, false);
+    options->Call = MakeActionButton(actions, "Call", "CALL", BettingOptions::BetOption_CALL, CallGreen, true);
+    options->Bet = MakeActionButton(actions, "Bet", "BET", BettingOptions::betOption_BET, BetBlue, false);
+    options->Raise = MakeActionButton(actions, "Raise", "RAISE", BettingOptions::betOption_RAISE, BetBlue, false);
+    options->AllIn = MakeActionButton(actions, "AllIn", "ALL IN", BettingOptions::BetOption_ALL_IN, AllInGold, true);
+
+    GameObject* preBets = MakeRow("PreBetOptions", controls, 10.f);
+    options->PreBetOptions = preBets;
+    options->BeforeCheck_Fold =
+        MakePreBetToggle(preBets, "BeforeCheck_Fold", "CHECK/FOLD", BettingOptions::BetOption_CHECK_FOLD);
+    options->BeforeCheck = MakePreBetToggle(preBets, "BeforeCheck", "CHECK", BettingOptions::betOption_CHECK);
+    options->BeforeCall = MakePreBetToggle(preBets, "BeforeCall", "CALL", BettingOptions::BetOption_CALL);
+    options->BeforeFold = MakePreBetToggle(preBets, "BeforeFold", "FOLD", BettingOptions::BetOption_FOLD);
+
+    BuildChooser(controls, *options);
+    return controls;
+}

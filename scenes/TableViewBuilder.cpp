@@ -1,0 +1,238 @@
+#include "scenes/TableViewBuilder.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
+#include "scenes/BettingControlsBuilder.h"
+#include "scenes/ChatPanelBuilder.h"
+#include "scenes/SeatViewBuilder.h"
+#include "scenes/TableMenuBuilder.h"
+#include "table/CardsManager.h"
+#include "table/GamePlay.h"
+#include "table/PotValueTextContainer.h"
+#include "ui/ToastMessage.h"
+
+namespace {
+// Canvas coordinates (1280 x 720, origin top-left); the table view's centre is the canvas centre.
+constexpr Vector3 CanvasCentre{640.f, 360.f, 0.f};
+constexpr float CanvasWidth = 1280.f;
+constexpr float CanvasHeight = 720.f;
+// Seats sit on an oval around the felt's centre, slot 0 at the bottom, the others clockwise.
+constexpr Vector3 TableCentre{640.f, 330.f, 0.f};
+constexpr float SeatRadiusX = 520.f;
+constexpr float SeatRadiusY = 250.f;
+constexpr Vector3 BoardAt{640.f, 300.f, 0.f};
+constexpr float CardWidth = 62.f;
+constexpr float CardHeight = 86.f;
+constexpr float CardSpacing = 70.f;
+constexpr int BoardSlots = 5;
+constexpr Vector3 MainPotAt{640.f, 220.f, 0.f};
+constexpr float SidePotsY = 402.f;
+constexpr float SidePotSpacing = 106.f;
+// A pot for every player of the nine-seat table: the main pot and eight side pots.
+constexpr int PotCount = 9;
+constexpr Vector3 DealerPointAt{640.f, 170.f, 0.f};
+constexpr Vector3 MessageAt{640.f, 468.f, 0.f};
+constexpr Vector3 BackButtonAt{40.f, 40.f, 0.f};
+constexpr Vector3 ShareCodeAt{170.f, 40.f, 0.f};
+constexpr Vector3 TimerSoundAt{740.f, 520.f, 0.f};
+
+constexpr Color FeltGreen{0.05f, 0.36f, 0.20f, 1.f};
+constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
+constexpr Color Gold{0.98f, 0.82f, 0.30f, 1.f};
+constexpr Color PanelDark{0.06f, 0.06f, 0.08f, 0.85f};
+constexpr Color Shade{0.f, 0.f, 0.f, 0.55f};
+constexpr Color ButtonDark{0.12f, 0.14f, 0.13f, 0.9f};
+
+// `at` in canvas coordinates; `parent` spans the canvas, centred on it.
+GameObject* Element(const std::string& name, GameObject* parent, Vector3 at, float width, float height,
+                    bool active = true) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->SetLocalPosition(at - CanvasCentre);
+    object->SetSize(width, height);
+    object->SetActive(active);
+    return object;
+}
+
+// A child placed relative to its parent's centre.
+GameObject* Inner(const std::string& name, GameObject* parent, Vector3 offset, float width, float height) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->SetLocalPosition(offset);
+    object->SetSize(width, height);
+    return object;
+}
+
+Image* AddImage(GameObject* object, const std::string& sprite, Color color = {1.f, 1.f, 1.f, 1.f}) {
+    auto* image = object->AddComponent<Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, Color color, bool bold = true) {
+    auto* label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->bold = bold;
+    return label;
+}
+
+Vector3 SeatPosition(int slot, int slots) {
+    const double angle = std::numbers::pi / 2.0 + 2.0 * std::numbers::pi * slot / slots;
+    return {TableCentre.x + SeatRadiusX * static_cast<float>(std::cos(angle)),
+            TableCentre.y + SeatRadiusY * static_cast<float>(std::sin(angle)), 0.f};
+}
+
+GameObject* BuildSeats(GameObject* tableView, const std::string& name, int slots) {
+    GameObject* container = Element(name, tableView, CanvasCentre, CanvasWidth, CanvasHeight);
+    for (int slot = 0; slot < slots; ++slot) {
+        BuildSeatView(container, "Seat" + std::to_string(slot), SeatPosition(slot, slots), slot == 0);
+    }
+    return container;
+}
+
+GameObject* BuildBoard(GameObject* tableView) {
+    GameObject* board = Element("Board", tableView, BoardAt, CardSpacing * BoardSlots, CardHeight, false);
+    for (int i = 0; i < BoardSlots; ++i) {
+        GameObject* slot = Inner("Slot" + std::to_string(i), board, {CardSpacing * (i - 2.f), 0.f, 0.f}, CardWidth,
+                                 CardHeight);
+        AddImage(slot, AssetPaths::Card(0))->backSprite = AssetPaths::CardBack;
+        slot->AddComponent<Outline>()->SetEnabled(false);
+        slot->SetActive(false);
+    }
+    return board;
+}
+
+Vector3 PotRestingPlace(int number) {
+    if (number == 0) return MainPotAt;
+    return {CanvasCentre.x + SidePotSpacing * (static_cast<float>(number) - 4.5f), SidePotsY, 0.f};
+}
+
+void BuildPots(GameObject* tableView, GamePlay& table) {
+    GameObject* places = Element("PotPositions", tableView, CanvasCentre, 0.f, 0.f);
+    GameObject* markers = Element("Pots", tableView, CanvasCentre, 0.f, 0.f);
+    for (int number = 0; number < PotCount; ++number) {
+        const std::string name = "Pot" + std::to_string(number);
+        table.PotValuePositions.emplace_back(Element(name, places, PotRestingPlace(number), 0.f, 0.f));
+        GameObject* marker = Element(name, markers, MainPotAt, 100.f, 30.f, false);
+        AddImage(marker, "", PanelDark);
+        GameObject* chip = Inner("Chip", marker, {-36.f, 0.f, 0.f}, 24.f, 24.f);
+        AddImage(chip, AssetPaths::Chip(number % AssetPaths::ChipCount + 1))->round = true;
+        GameObject* label = Inner("PotValueText", marker, {12.f, 0.f, 0.f}, 72.f, 26.f);
+        auto* container = marker->AddComponent<PotValueTextContainer>();
+        container->PotValueText = AddText(label, "", 16, Gold);
+        table.Potvalues.emplace_back(marker);
+    }
+}
+
+GameObject* BuildMessageLine(GameObject* tableView) {
+    GameObject* line = Element("MessageToast", tableView, MessageAt, 560.f, 44.f);
+    line->AddComponent<ToastMessage>();
+    GameObject* panel = Inner("Panel", line, Vector3::Zero(), 560.f, 44.f);
+    AddImage(panel, "", PanelDark);
+    AddText(Inner("Text", panel, Vector3::Zero(), 540.f, 40.f), "", 20, Cream);
+    panel->SetActive(false);
+    return line;
+}
+
+GameObject* BuildLoader(GameObject* tableView) {
+    GameObject* loader = Element("Loader", tableView, CanvasCentre, CanvasWidth, CanvasHeight, false);
+    AddImage(loader, "", Shade)->raycastTarget = true;
+    GameObject* spinner = Inner("Spinner", loader, {0.f, -20.f, 0.f}, 72.f, 72.f);
+    Image* ring = AddImage(spinner, AssetPaths::TurnRing, Gold);
+    ring->fillMethod = ImageFill::Radial360;
+    ring->fillAmount = 0.75f;
+    AddText(Inner("Text", loader, {0.f, 40.f, 0.f}, 300.f, 30.f), "Please wait...", 20, Cream);
+    return loader;
+}
+
+Ref<AudioSource> AddSound(GameObject* parent, const std::string& name, const char* clip) {
+    auto* source = GameObject::Create(name, parent)->AddComponent<AudioSource>();
+    source->clip = clip;
+    return source;
+}
+
+void BuildSounds(GameObject* tableView, GamePlay& table) {
+    GameObject* sounds = Element("Sounds", tableView, CanvasCentre, 0.f, 0.f);
+    table.SoundPlayerEntry = AddSound(sounds, "SoundPlayerEntry", AssetPaths::SoundPlayerEntry);
+    table.SoundPlayerFold = AddSound(sounds, "SoundPlayerFold", AssetPaths::SoundFold);
+    table.SoundCommunityCards = AddSound(sounds, "SoundCommunityCards", AssetPaths::SoundCard);
+    table.SoundCardDistribution = AddSound(sounds, "SoundCardDistribution", AssetPaths::SoundCard);
+    table.SoundBet = AddSound(sounds, "SoundBet", AssetPaths::SoundBet);
+    table.SoundChipCollection = AddSound(sounds, "SoundChipCollection", AssetPaths::SoundChips);
+    table.SoundWin = AddSound(sounds, "SoundWin", AssetPaths::SoundWin);
+    // The warning sound sits on the holder the turn warning shows, and stops when it is hidden.
+    GameObject* holder = Element("TimerSound", tableView, TimerSoundAt, 40.f, 40.f, false);
+    AddImage(holder, AssetPaths::TurnRing, Gold);
+    auto* timer = holder->AddComponent<AudioSource>();
+    timer->clip = AssetPaths::SoundTimer;
+    timer->loop = true;
+    table.SoundTimer = timer;
+    table.TimerSound = holder;
+}
+
+void BuildCorner(GameObject* tableView, GamePlay& table) {
+    GameObject* back = Element("ButtonBack", tableView, BackButtonAt, 56.f, 56.f);
+    AddImage(back, "", ButtonDark)->raycastTarget = true;
+    AddText(Inner("Caption", back, Vector3::Zero(), 56.f, 56.f), "<", 28, Cream);
+    table.ButtonBack = back->AddComponent<Button>();
+
+    GameObject* share = Element("ShareCode", tableView, ShareCodeAt, 180.f, 40.f, false);
+    AddText(Inner("Text", share, Vector3::Zero(), 176.f, 36.f), "", 18, Gold);
+    AddImage(share, "", PanelDark);
+    table.ShareCode = share;
+}
+
+void SetPictures(GamePlay& table) {
+    table.CallImg = AssetPaths::BetKind("Call");
+    table.CheckImg = AssetPaths::BetKind("Check");
+    table.BetImg = AssetPaths::BetKind("Bet");
+    table.AllInImg = AssetPaths::BetKind("AllIn");
+    table.RaiseImg = AssetPaths::BetKind("Raise");
+    table.ChipImg = AssetPaths::Chip(1);
+    table.SmallBlind = AssetPaths::SmallBlind;
+    table.BigBlind = AssetPaths::BigBlind;
+}
+}  // namespace
+
+GameObject* BuildTableView(GameObject* parent) {
+    GameObject* tableView = GameObject::Create("TableView", parent);
+    // Off while it is built: the controller comes alive when the lobby switches the view on.
+    tableView->SetActive(false);
+    tableView->SetSize(CanvasWidth, CanvasHeight);
+    tableView->SetPosition(CanvasCentre);
+    auto* table = tableView->AddComponent<GamePlay>();
+
+    AddImage(Element("Felt", tableView, CanvasCentre, CanvasWidth, CanvasHeight), AssetPaths::TableFelt, FeltGreen);
+    table->CommunityCards = BuildBoard(tableView);
+    BuildPots(tableView, *table);
+    table->DealerActionPoint = Element("DealerActionPoint", tableView, DealerPointAt, 0.f, 0.f);
+    GameObject* returned = Element("ReturnChips", tableView, DealerPointAt, 36.f, 36.f, false);
+    AddText(Inner("Text", returned, {0.f, 28.f, 0.f}, 120.f, 22.f), "", 16, Gold);
+    AddImage(returned, AssetPaths::Chip(2))->round = true;
+    table->returnChips = returned;
+    table->FivePlayerContainer = BuildSeats(tableView, "Seats5", 5);
+    table->NinePlayerContainer = BuildSeats(tableView, "Seats9", 9);
+    table->NinePlayerContainer->SetActive(false);
+    table->playerContainer = table->FivePlayerContainer;
+    BuildSounds(tableView, *table);
+    BuildCorner(tableView, *table);
+    table->MessageToast = BuildMessageLine(tableView);
+    table->cardsManager = Element("CardsManager", tableView, CanvasCentre, 0.f, 0.f)->AddComponent<CardsManager>();
+    SetPictures(*table);
+    BuildBettingControls(tableView);
+    BuildChatPanels(tableView);
+    BuildTableMenus(tableView);
+    table->Loader = BuildLoader(tableView);
+    return tableView;
+}

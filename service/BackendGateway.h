@@ -1,0 +1,16 @@
+#pragma once
+// Where the service sends web remote calls: the web back end, over HTTP in the network server or
+// by a direct call when embedded. `done` gets the back end's return code and answer text (the
+// answer's parameter 0); it is called once, from Poll() or later, never from inside Call().
+#include <functional>
+#include <map>
+#include <string>
+
+class BackendGateway {
+public:
+    virtual ~BackendGateway() = default;
+    virtual void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
+                      std::function<void(int returnCode, std::string answer)> done) = 0;
+    // The host calls it on every tick; a gateway that needs no driving leaves it empty.
+    virtual void Poll() {}
+};

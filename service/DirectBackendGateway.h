@@ -1,0 +1,37 @@
+#pragma once
+// The back end called directly, in the same process (the embedded service). Calls wait for the
+// next Poll, so an answer never arrives inside the request that asked for it.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "service/BackendGateway.h"
+
+struct BackendAnswer {
+    int ReturnCode = 0;
+    std::string Answer;
+};
+
+class DirectBackendGateway : public BackendGateway {
+public:
+    using Function = std::function<BackendAnswer(const std::string& method,
+                                                 const std::map<std::string, std::string>& parameters)>;
+
+    explicit DirectBackendGateway(Function function);
+
+    void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
+              std::function<void(int returnCode, std::string answer)> done) override;
+    // Runs the calls made before it; calls made meanwhile wait for the next one.
+    void Poll() override;
+
+private:
+    struct PendingCall {
+        std::string method;
+        std::map<std::string, std::string> parameters;
+        std::function<void(int, std::string)> done;
+    };
+
+    Function function_;
+    std::vector<PendingCall> pending_;
+};

@@ -1,0 +1,39 @@
+#include "service/EmbeddedService.h"
+
+FrameServiceClient::Clock EmbeddedService::EngineClock() {
+    return [] { return Engine::HasCurrent() ? Engine::Current().Clock().RealMicros() : int64_t{0}; };
+}
+
+EmbeddedService::EmbeddedService(MultiplayerServiceHost::Settings hostSettings,
+                                 FrameServiceClient::Settings clientSettings, FrameServiceClient::Clock clock)
+    : clock_(std::move(clock)), host_(std::move(hostSettings)), transport_(host_) {
+    client_ = NewClient(std::move(clientSettings));
+}
+
+EmbeddedService::EmbeddedService()
+    : EmbeddedService(MultiplayerServiceHost::Settings(), FrameServiceClient::Settings(), EngineClock()) {}
+
+EmbeddedService::~EmbeddedService() {
+    if (engine_ && pollId_) engine_->RemoveFramePoll(*pollId_);
+}
+
+std::unique_ptr<FrameServiceClient> EmbeddedService::NewClient(FrameServiceClient::Settings settings) {
+    return std::make_unique<FrameServiceClient>([this] { return transport_.NewChannel(); }, clock_,
+                                                std::move(settings));
+}
+
+void EmbeddedService::SetBackend(DirectBackendGateway::Function function) {
+    host_.SetBackendGateway(std::make_unique<DirectBackendGateway>(std::move(function)));
+}
+
+void EmbeddedService::Poll() {
+    transport_.Poll();
+    host_.Tick(clock_());
+    client_->Service();
+}
+
+void EmbeddedService::PollEveryFrame(Engine& engine) {
+    if (engine_ && pollId_) engine_->RemoveFramePoll(*pollId_);
+    engine_ = &engine;
+    pollId_ = engine.AddFramePoll([this] { Poll(); });
+}

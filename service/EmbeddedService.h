@@ -1,0 +1,50 @@
+#pragma once
+// The service inside the game's own process: a host, the in-process transport and the game's
+// client connected through it. Frames still go through the codec both ways, so the game meets
+// the same service as over WebSocket. Poll() once per frame moves the service side and then
+// delivers the client's callbacks.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "service/DirectBackendGateway.h"
+#include "service/InProcessTransport.h"
+#include "service/MultiplayerServiceHost.h"
+#include "session/FrameServiceClient.h"
+
+class EmbeddedService {
+public:
+    // The current engine's real time.
+    static FrameServiceClient::Clock EngineClock();
+
+    EmbeddedService(MultiplayerServiceHost::Settings hostSettings, FrameServiceClient::Settings clientSettings,
+                    FrameServiceClient::Clock clock);
+    EmbeddedService();
+    ~EmbeddedService();
+    EmbeddedService(const EmbeddedService&) = delete;
+    EmbeddedService& operator=(const EmbeddedService&) = delete;
+
+    MultiplayerServiceHost& Host() { return host_; }
+    InProcessTransport& Transport() { return transport_; }
+    // The game's client.
+    FrameServiceClient& Client() { return *client_; }
+    // Another client of the same service; its owner calls its Service().
+    std::unique_ptr<FrameServiceClient> NewClient(FrameServiceClient::Settings settings);
+
+    // Web remote calls go to this function, answered on the next Poll.
+    void SetBackend(DirectBackendGateway::Function function);
+
+    void Poll();
+    // Poll() as a frame poll of `engine` until this service is destroyed.
+    void PollEveryFrame(Engine& engine);
+
+private:
+    FrameServiceClient::Clock clock_;
+    // In this order: the client goes first, then the transport, which tells the host.
+    MultiplayerServiceHost host_;
+    InProcessTransport transport_;
+    std::unique_ptr<FrameServiceClient> client_;
+    Engine* engine_ = nullptr;
+    std::optional<Engine::PollId> pollId_;
+};

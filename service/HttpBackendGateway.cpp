@@ -1,0 +1,200 @@
+#include "service/HttpBackendGateway.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace {
+struct Transfer {
+    std::string method;
+    std::function<void(int, std::string)> done;
+    std::string body;
+    size_t maxBytes = 0;
+    bool overflowed = false;
+};
+
+struct Answer {
+    std::function<void(int, std::string)> done;
+    int returnCode = 0;
+    std::string text;
+};
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer.body.size() + bytes > transfer.maxBytes) {
+        transfer.overflowed = true;
+        return 0;  // aborts the transfer
+    }
+    transfer.body.append(data, bytes);
+    return bytes;
+}
+
+std::string TrimTrailingSlashes(std::string address) {
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
+
+bool HasHttpScheme(const std::string& address) {
+    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+}
+}  // namespace
+
+class HttpBackendGateway::Impl {
+public:
+    Impl(std::string backendAddress, Options options)
+        : base_(TrimTrailingSlashes(std::move(backendAddress))), options_(options) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        if (!HasHttpScheme(base_)) {
+            Log::Warning("HttpBackendGateway: back-end address \"", base_,
+                         "\" is not http:// or https://; every call will fail");
+        }
+    }
+
+    ~Impl() {
+        for (auto& [easy, transfer] : transfers_) {
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_multi_cleanup(multi_);
+    }
+
+    void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
+              std::function<void(int, std::string)> done) {
+        if (!IsValidMethod(method)) {
+            Log::Warning("HttpBackendGateway: refusing method name \"", method, "\"");
+            Fail(std::move(done), "invalid method name");
+            return;
+        }
+        if (!HasHttpScheme(base_)) {
+            Fail(std::move(done), "no usable back-end address");
+            return;
+        }
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            Fail(std::move(done), "cannot start an HTTP request");
+            return;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->method = method;
+        transfer->done = std::move(done);
+        transfer->maxBytes = options_.maxAnswerBytes;
+        const std::string form = Form(easy, parameters);
+        const std::string url = base_ + "/api/" + method;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "poker-service");
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            Fail(std::move(transfer->done), "cannot start an HTTP request");
+            return;
+        }
+        transfers_.emplace(easy, std::move(transfer));
+    }
+
+    void Poll() {
+        if (!transfers_.empty()) {
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+                if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+            }
+        }
+        // Answers go out after the bookkeeping, so a callback may start the next call.
+        std::vector<Answer> due;
+        due.swap(answers_);
+        for (auto& answer : due) answer.done(answer.returnCode, std::move(answer.text));
+    }
+
+    size_t InFlight() const { return transfers_.size(); }
+
+private:
+    static std::string Form(CURL* easy, const std::map<std::string, std::string>& parameters) {
+        std::string form;
+        for (const auto& [key, value] : parameters) {
+            char* escapedKey = curl_easy_escape(easy, key.data(), static_cast<int>(key.size()));
+            char* escapedValue = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
+            if (!form.empty()) form += '&';
+            form += escapedKey ? escapedKey : "";
+            form += '=';
+            form += escapedValue ? escapedValue : "";
+            curl_free(escapedKey);
+            curl_free(escapedValue);
+        }
+        return form;
+    }
+
+    void Finish(CURL* easy, CURLcode result) {
+        const auto found = transfers_.find(easy);
+        curl_multi_remove_handle(multi_, easy);
+        if (found == transfers_.end()) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        auto transfer = std::move(found->second);
+        transfers_.erase(found);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(easy);
+        if (result == CURLE_OK) {
+            // 0 is success on the wire, as with the embedded back end; other statuses pass through.
+            const int returnCode = status >= 200 && status < 300 ? Success : static_cast<int>(status);
+            answers_.push_back({std::move(transfer->done), returnCode, std::move(transfer->body)});
+            return;
+        }
+        const std::string cause = transfer->overflowed
+                                      ? "answer over " + std::to_string(options_.maxAnswerBytes) + " bytes"
+                                      : curl_easy_strerror(result);
+        Log::Warning("HttpBackendGateway: ", transfer->method, " failed: ", cause);
+        Fail(std::move(transfer->done), "back end unreachable: " + cause);
+    }
+
+    void Fail(std::function<void(int, std::string)> done, std::string message) {
+        answers_.push_back({std::move(done), TransportFailure, std::move(message)});
+    }
+
+    std::string base_;
+    Options options_;
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+    std::vector<Answer> answers_;
+};
+
+HttpBackendGateway::HttpBackendGateway(std::string backendAddress, Options options)
+    : impl_(std::make_unique<Impl>(std::move(backendAddress), options)) {}
+
+HttpBackendGateway::HttpBackendGateway(std::string backendAddress)
+    : HttpBackendGateway(std::move(backendAddress), Options()) {}
+
+HttpBackendGateway::~HttpBackendGateway() = default;
+
+void HttpBackendGateway::Call(const std::string& method, const std::map<std::string, std::string>& parameters,
+                              std::function<void(int returnCode, std::string answer)> done) {
+    impl_->Call(method, parameters, std::move(done));
+}
+
+bool HttpBackendGateway::IsValidMethod(const std::string& method) {
+    if (method.empty() || method.size() > 64) return false;
+    for (char c : method) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    }
+    return true;
+}
+
+void HttpBackendGateway::Poll() { impl_->Poll(); }
+
+size_t HttpBackendGateway::InFlight() const { return impl_->InFlight(); }

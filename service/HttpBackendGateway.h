@@ -1,0 +1,47 @@
+#pragma once
+// Forwards web remote calls to the web back end over HTTP: a form POST of the parameters to
+// "<back end>/api/<method>". The response body is the answer; its return code is 0 for a 2xx
+// status and the HTTP status otherwise. A back end that cannot be reached, times out or answers
+// too much gives return code -1 and a message. Runs on libcurl's multi interface, moved along by
+// Poll() on every host tick; every answer is delivered from Poll(), never from inside Call().
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "service/BackendGateway.h"
+
+class HttpBackendGateway : public BackendGateway {
+public:
+    static constexpr int Success = 0;
+    static constexpr int TransportFailure = -1;
+
+    struct Options {
+        std::chrono::milliseconds timeout{15'000};
+        std::chrono::milliseconds connectTimeout{5'000};
+        size_t maxAnswerBytes = 4u << 20;
+    };
+
+    // `backendAddress` is "http://HOST:PORT" or "https://..." with an optional path prefix.
+    explicit HttpBackendGateway(std::string backendAddress);
+    HttpBackendGateway(std::string backendAddress, Options options);
+    ~HttpBackendGateway() override;
+    HttpBackendGateway(const HttpBackendGateway&) = delete;
+    HttpBackendGateway& operator=(const HttpBackendGateway&) = delete;
+
+    // A method name is letters, digits and '_' only, so it cannot change the request's path.
+    static bool IsValidMethod(const std::string& method);
+
+    void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
+              std::function<void(int returnCode, std::string answer)> done) override;
+
+    // Moves transfers along and delivers the answers that are complete.
+    void Poll() override;
+    // Transfers started and not yet answered.
+    size_t InFlight() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,287 @@
+#include "service/MultiplayerServiceHost.h"
+
+#include <exception>
+#include <random>
+
+#include "engine/Log.h"
+#include "session/ServiceFrameConversion.h"
+
+namespace {
+std::string RandomHex(size_t bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::random_device device;
+    std::string text;
+    for (size_t i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned>(device()) & 0xffu;
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
+}
+}  // namespace
+
+MultiplayerServiceHost::MultiplayerServiceHost() : MultiplayerServiceHost(Settings()) {}
+
+MultiplayerServiceHost::MultiplayerServiceHost(Settings settings) : settings_(std::move(settings)) {}
+
+MultiplayerServiceHost::~MultiplayerServiceHost() = default;
+
+ConnectionId MultiplayerServiceHost::Accept(ServiceConnection& connection) {
+    const ConnectionId id = nextConnection_++;
+    Connection& entry = connections_[id];
+    entry.id = id;
+    entry.link = &connection;
+    entry.peer = connection.PeerName();
+    return id;
+}
+
+void MultiplayerServiceHost::OnFrame(ConnectionId id, std::string_view text) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end() || found->second.closed) return;
+    Connection& connection = found->second;
+    connection.heardSinceTick = true;
+    auto decoded = ServiceFrameCodec::DecodeClientFrame(text);
+    if (!decoded.frame) {
+        Log::Warning("Service: refused a frame from ", connection.peer, ": ", decoded.error);
+        Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = decoded.id, .reason = decoded.error}));
+        if (++connection.badFrames >= settings_.MaxBadFrames) {
+            Drop(connection, ServiceCause::DisconnectByServerLogic, "too many bad frames in a row");
+        }
+        return;
+    }
+    connection.badFrames = 0;
+    try {
+        std::visit([&](const auto& request) { On(connection, request); }, *decoded.frame);
+    } catch (const std::exception& exception) {
+        Log::Error("Service: a request from ", connection.peer, " failed: ", exception.what());
+        Refuse(connection, decoded.id, "the service could not complete the request");
+    }
+    RemoveEmptyRooms();
+}
+
+void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    if (!found->second.closed) {
+        Log::Info("Service: ", found->second.peer, " closed its connection (", ServiceFrameCodec::Printable(reason, 120),
+                  ")");
+        found->second.closed = true;
+        Detach(found->second);
+    }
+    connections_.erase(found);
+    RemoveEmptyRooms();
+}
+
+void MultiplayerServiceHost::Tick(int64_t nowMicros) {
+    now_ = nowMicros;
+    if (gateway_) gateway_->Poll();
+    DeliverAnswers();
+    std::vector<ConnectionId> silent;
+    for (auto& [id, connection] : connections_) {
+        if (connection.heardSinceTick) {
+            connection.lastHeard = now_;
+            connection.heardSinceTick = false;
+        }
+        if (!connection.closed && now_ - connection.lastHeard > settings_.ClientTimeoutMicros) silent.push_back(id);
+    }
+    for (const ConnectionId id : silent) {
+        Drop(connections_.at(id), ServiceCause::ServerTimeout,
+             "nothing heard for " + std::to_string(settings_.ClientTimeoutMicros / 1'000'000) + " s");
+    }
+    std::vector<ServiceRoom*> rooms;
+    for (const auto& [name, room] : rooms_) rooms.push_back(room.get());
+    for (ServiceRoom* room : rooms) room->Tick();
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->second.connection == 0 && it->second.keepUntil <= now_) {
+            sessionsByToken_.erase(it->second.token);
+            it = sessions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    RemoveEmptyRooms();
+}
+
+void MultiplayerServiceHost::RegisterPlugin(std::string name, RoomPluginFactory factory) {
+    plugins_[std::move(name)] = std::move(factory);
+}
+
+void MultiplayerServiceHost::SetBackendGateway(std::unique_ptr<BackendGateway> gateway) {
+    gateway_ = std::move(gateway);
+}
+
+void MultiplayerServiceHost::SetAuthenticator(Authenticator authenticator) {
+    authenticator_ = std::move(authenticator);
+}
+
+size_t MultiplayerServiceHost::ConnectionCount() const {
+    size_t count = 0;
+    for (const auto& [id, connection] : connections_) count += connection.closed ? 0 : 1;
+    return count;
+}
+
+std::optional<MultiplayerServiceHost::RoomSummary> MultiplayerServiceHost::FindRoom(const std::string& name) const {
+    const auto found = rooms_.find(name);
+    if (found == rooms_.end()) return std::nullopt;
+    return Summary(*found->second);
+}
+
+std::vector<MultiplayerServiceHost::RoomSummary> MultiplayerServiceHost::RoomsInLobby(const TypedLobby& lobby) const {
+    std::vector<RoomSummary> rooms;
+    for (const auto& [name, room] : rooms_) {
+        if (room->Lobby().Name == lobby.Name && room->Lobby().Type == lobby.Type) rooms.push_back(Summary(*room));
+    }
+    return rooms;
+}
+
+MultiplayerServiceHost::RoomSummary MultiplayerServiceHost::Summary(const ServiceRoom& room) {
+    RoomSummary summary;
+    summary.Room.Name = room.Name();
+    summary.Room.MaxPlayers = room.Options().MaxPlayers;
+    summary.Room.CustomProperties = room.Properties();
+    summary.Room.Players = room.Players();
+    summary.Room.PlayerCount = static_cast<int>(summary.Room.Players.size());
+    summary.Lobby = room.Lobby();
+    summary.PropertiesListedInLobby = room.Options().CustomRoomPropertiesForLobby;
+    summary.Plugins = room.Options().Plugins;
+    return summary;
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& frame) {
+    if (connection.session != 0) {
+        Refuse(connection, frame.id, "already connected");
+        return;
+    }
+    const auto fail = [&](std::string_view cause, const std::string& message) {
+        Log::Warning("Service: refused the connect of ", connection.peer, ": ", message);
+        Send(connection, ServiceFrameCodec::Encode(
+                             ConnectionFailedFrame{.id = frame.id, .cause = std::string(cause), .message = message}));
+        connection.closed = true;
+        connection.link->Close(message);
+    };
+    if (!settings_.AppId.empty() && frame.appId != settings_.AppId) {
+        fail(ServiceCause::InvalidAuthentication, "unknown application \"" + ServiceFrameCodec::Printable(frame.appId) + "\"");
+        return;
+    }
+    size_t connected = 0;
+    for (const auto& [id, session] : sessions_) connected += session.connection != 0 ? 1 : 0;
+    if (connected >= settings_.MaxConnectedPlayers) {
+        fail(ServiceCause::MaxCcuReached, "the service is full");
+        return;
+    }
+    if (authenticator_) {
+        if (const auto refusal = authenticator_(frame)) {
+            Log::Warning("Service: custom authentication refused ", connection.peer, ": ", *refusal);
+            Send(connection, ServiceFrameCodec::Encode(CustomAuthenticationFailedFrame{.id = frame.id, .message = *refusal}));
+            connection.closed = true;
+            connection.link->Close("custom authentication failed");
+            return;
+        }
+    }
+    const auto byToken = frame.token.empty() ? sessionsByToken_.end() : sessionsByToken_.find(frame.token);
+    const SessionId sessionId = byToken != sessionsByToken_.end() ? byToken->second : NewSession(frame.userId);
+    Session& session = sessions_.at(sessionId);
+    if (session.connection != 0) {
+        // The player is back on a new connection before the old one was noticed as lost. Rejoining,
+        // the actor stays active and moves over; otherwise the old connection is lost as usual.
+        const auto old = connections_.find(session.connection);
+        if (frame.rejoin && session.inRoom) {
+            if (old != connections_.end()) old->second.session = 0;
+            session.connection = 0;
+        }
+        if (old != connections_.end() && !old->second.closed) {
+            Drop(old->second, ServiceCause::DisconnectByServerLogic, "replaced by a newer connection");
+        }
+    }
+    session.connection = connection.id;
+    connection.session = sessionId;
+    Send(connection,
+         ServiceFrameCodec::Encode(ConnectedFrame{.id = frame.id, .token = session.token, .userId = session.userId}));
+    Send(connection, ServiceFrameCodec::Encode(ConnectedToMasterFrame{}));
+    if (frame.rejoin) Rejoin(connection, session, frame.id);
+}
+
+MultiplayerServiceHost::SessionId MultiplayerServiceHost::NewSession(const std::string& userId) {
+    const SessionId id = nextSession_++;
+    Session& session = sessions_[id];
+    session.id = id;
+    do {
+        session.token = RandomHex(16);
+    } while (sessionsByToken_.count(session.token) != 0);
+    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
+    sessionsByToken_[session.token] = id;
+    return id;
+}
+
+MultiplayerServiceHost::Session* MultiplayerServiceHost::FindSession(SessionId id) {
+    const auto found = sessions_.find(id);
+    return found == sessions_.end() ? nullptr : &found->second;
+}
+
+ServiceRoom* MultiplayerServiceHost::FindRoomOf(const Session& session) {
+    const auto found = rooms_.find(session.room);
+    return found == rooms_.end() ? nullptr : found->second.get();
+}
+
+void MultiplayerServiceHost::Send(Connection& connection, const std::string& frame) {
+    if (!connection.closed) connection.link->Send(frame);
+}
+
+void MultiplayerServiceHost::SendToSession(SessionId id, const std::string& frame) {
+    const Session* session = FindSession(id);
+    if (!session || session->connection == 0) return;
+    const auto found = connections_.find(session->connection);
+    if (found != connections_.end()) Send(found->second, frame);
+}
+
+void MultiplayerServiceHost::Refuse(Connection& connection, std::optional<int64_t> requestId,
+                                    const std::string& reason) {
+    Log::Warning("Service: refused a request from ", connection.peer, ": ", reason);
+    Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = requestId, .reason = reason}));
+}
+
+void MultiplayerServiceHost::Drop(Connection& connection, std::string_view cause, const std::string& message) {
+    if (connection.closed) return;
+    Log::Info("Service: closing the connection of ", connection.peer, ": ", message);
+    Send(connection, ServiceFrameCodec::Encode(DisconnectFrame{.cause = std::string(cause), .message = message}));
+    connection.closed = true;
+    connection.link->Close(message);
+    Detach(connection);
+}
+
+void MultiplayerServiceHost::Detach(Connection& connection) {
+    Session* session = FindSession(connection.session);
+    connection.session = 0;
+    if (!session) return;
+    session->connection = 0;
+    session->keepUntil = now_ + settings_.SessionKeepMicros;
+    if (!session->inRoom) return;
+    session->inRoom = false;
+    if (ServiceRoom* room = FindRoomOf(*session)) room->Disconnect(session->actor);
+}
+
+void MultiplayerServiceHost::DeliverAnswers() {
+    std::vector<PendingAnswer> answers;
+    answers.swap(answers_);
+    for (auto& answer : answers) {
+        const auto found = connections_.find(answer.connection);
+        if (found == connections_.end()) continue;
+        if (found->second.webRpcInFlight > 0) --found->second.webRpcInFlight;
+        Send(found->second, ServiceFrameCodec::Encode(answer.frame));
+    }
+}
+
+void MultiplayerServiceHost::RemoveEmptyRooms() {
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+        if (it->second->IsEmpty()) {
+            Log::Info("Service: room ", it->first, " closed");
+            it = rooms_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const PingFrame& frame) {
+    Send(connection, ServiceFrameCodec::Encode(PongFrame{.time = frame.time}));
+}

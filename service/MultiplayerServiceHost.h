@@ -1,0 +1,163 @@
+#pragma once
+// The stand-in multiplayer service: connections, player sessions, lobbies and rooms, in memory.
+// Transports (in-process, WebSocket) feed it frames and tell it of closed connections; it answers
+// through each connection. Everything happens inside these calls, on one thread; nothing a client
+// sends can stop it or reach another room. Web remote calls go to the back-end gateway and are
+// answered from a later Tick.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "service/BackendGateway.h"
+#include "service/RoomPlugin.h"
+#include "service/ServiceConnection.h"
+#include "service/ServiceRoom.h"
+#include "session/MultiplayerClient.h"
+#include "session/ServiceFrameCodec.h"
+
+using ConnectionId = int64_t;
+
+class MultiplayerServiceHost {
+public:
+    struct Settings {
+        // A connect must name this application; empty accepts any.
+        std::string AppId = "poker";
+        // A connection that sends nothing for this long is closed ("ServerTimeout").
+        int64_t ClientTimeoutMicros = 20'000'000;
+        // How long a player's session waits for a reconnect after its connection is gone.
+        int64_t SessionKeepMicros = 300'000'000;
+        // Bad frames in a row after which the connection is closed.
+        int MaxBadFrames = 10;
+        size_t MaxConnectedPlayers = 10'000;
+        size_t MaxWebRpcInFlight = 32;
+    };
+
+    // A text refuses the connect as a failed custom authentication, with that message.
+    using Authenticator = std::function<std::optional<std::string>(const ConnectFrame& request)>;
+
+    struct RoomSummary {
+        RoomInfo Room;
+        TypedLobby Lobby;
+        std::vector<std::string> PropertiesListedInLobby;
+        std::vector<std::string> Plugins;
+    };
+
+    MultiplayerServiceHost();
+    explicit MultiplayerServiceHost(Settings settings);
+    ~MultiplayerServiceHost();
+    MultiplayerServiceHost(const MultiplayerServiceHost&) = delete;
+    MultiplayerServiceHost& operator=(const MultiplayerServiceHost&) = delete;
+
+    // The connection must stay valid until OnClosed is called for its id.
+    ConnectionId Accept(ServiceConnection& connection);
+    void OnFrame(ConnectionId id, std::string_view frame);
+    // Unknown ids, and ids already closed by the host, are ignored.
+    void OnClosed(ConnectionId id, const std::string& reason);
+    // Back-end answers, heartbeat time-outs, inactive players' time-to-live and plug-in timers.
+    void Tick(int64_t nowMicros);
+
+    void RegisterPlugin(std::string name, RoomPluginFactory factory);
+    void SetBackendGateway(std::unique_ptr<BackendGateway> gateway);
+    void SetAuthenticator(Authenticator authenticator);
+
+    size_t ConnectionCount() const;
+    size_t RoomCount() const { return rooms_.size(); }
+    std::optional<RoomSummary> FindRoom(const std::string& name) const;
+    std::vector<RoomSummary> RoomsInLobby(const TypedLobby& lobby) const;
+
+private:
+    using SessionId = ServiceRoom::SessionId;
+
+    struct Connection {
+        ConnectionId id = 0;
+        ServiceConnection* link = nullptr;
+        std::string peer;
+        int64_t lastHeard = 0;
+        // Frames that came between ticks count as heard at the next tick: a host that was not
+        // ticked for a while must not take its own pause for the client's silence.
+        bool heardSinceTick = true;
+        int badFrames = 0;
+        SessionId session = 0;
+        bool closed = false;
+        size_t webRpcInFlight = 0;
+    };
+    // A player across connections, found again by its token.
+    struct Session {
+        SessionId id = 0;
+        std::string token;
+        std::string userId;
+        JsonValue properties = JsonValue::MakeObject();
+        ConnectionId connection = 0;
+        // The room the player is in, or was in when the connection was lost.
+        std::string room;
+        int actor = 0;
+        bool inRoom = false;
+        int64_t keepUntil = 0;
+    };
+    struct PendingAnswer {
+        ConnectionId connection = 0;
+        WebRpcAnswerFrame frame;
+    };
+
+    // One handler per client frame.
+    void On(Connection& connection, const ConnectFrame& frame);
+    void On(Connection& connection, const JoinLobbyFrame& frame);
+    void On(Connection& connection, const CreateRoomFrame& frame);
+    void On(Connection& connection, const JoinRoomFrame& frame);
+    void On(Connection& connection, const JoinOrCreateRoomFrame& frame);
+    void On(Connection& connection, const LeaveRoomFrame& frame);
+    void On(Connection& connection, const RaiseEventFrame& frame);
+    void On(Connection& connection, const WebRpcFrame& frame);
+    void On(Connection& connection, const SetPropertiesFrame& frame);
+    void On(Connection& connection, const PingFrame& frame);
+
+    // Makes the room and puts the session in it, or answers why not.
+    void CreateAndJoin(Connection& connection, Session& session, int64_t requestId, std::string name,
+                       const RoomOptionsRecord& options, const LobbyRecord& lobby);
+    void JoinExisting(Connection& connection, Session& session, int64_t requestId, ServiceRoom& room);
+    void Enter(Session& session, ServiceRoom& room, int64_t requestId);
+    void Rejoin(Connection& connection, Session& session, int64_t requestId);
+    // The connection's session when it may enter a room; else answers with a room failure.
+    Session* ReadyForRoom(Connection& connection, int64_t requestId, bool create);
+    void RoomFailed(Connection& connection, bool create, int64_t requestId, int16_t code, const std::string& message);
+    // The connection's session, or none after refusing the request.
+    Session* Connected(Connection& connection, std::optional<int64_t> requestId);
+
+    SessionId NewSession(const std::string& userId);
+    Session* FindSession(SessionId id);
+    ServiceRoom* FindRoomOf(const Session& session);
+    void Send(Connection& connection, const std::string& frame);
+    void SendToSession(SessionId id, const std::string& frame);
+    void Refuse(Connection& connection, std::optional<int64_t> requestId, const std::string& reason);
+    // Tells the client why, closes the connection and lets its player go.
+    void Drop(Connection& connection, std::string_view cause, const std::string& message);
+    // Lets the connection's player go; its actor is disconnected from its room.
+    void Detach(Connection& connection);
+    void DeliverAnswers();
+    void RemoveEmptyRooms();
+    static RoomSummary Summary(const ServiceRoom& room);
+
+    Settings settings_;
+    int64_t now_ = 0;
+    std::map<ConnectionId, Connection> connections_;
+    ConnectionId nextConnection_ = 1;
+    std::unordered_map<SessionId, Session> sessions_;
+    std::unordered_map<std::string, SessionId> sessionsByToken_;
+    SessionId nextSession_ = 1;
+    std::map<std::string, std::unique_ptr<ServiceRoom>> rooms_;
+    uint64_t nextRoomNumber_ = 1;
+    std::map<std::string, RoomPluginFactory> plugins_;
+    Authenticator authenticator_;
+    std::vector<PendingAnswer> answers_;
+    // Answers arriving after the host is gone find this expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Last, so it goes first: its pending calls end before the state they would touch.
+    std::unique_ptr<BackendGateway> gateway_;
+};

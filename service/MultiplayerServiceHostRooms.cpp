@@ -1,0 +1,216 @@
+// The host's lobby, room, event, property and web remote call requests.
+#include "engine/Log.h"
+#include "service/MultiplayerServiceHost.h"
+#include "session/ServiceFrameConversion.h"
+
+MultiplayerServiceHost::Session* MultiplayerServiceHost::Connected(Connection& connection,
+                                                                   std::optional<int64_t> requestId) {
+    Session* session = FindSession(connection.session);
+    if (!session) Refuse(connection, requestId, "connect first");
+    return session;
+}
+
+MultiplayerServiceHost::Session* MultiplayerServiceHost::ReadyForRoom(Connection& connection, int64_t requestId,
+                                                                      bool create) {
+    Session* session = FindSession(connection.session);
+    if (!session) {
+        RoomFailed(connection, create, requestId, ServiceErrorCode::NotAllowedNow, "connect first");
+        return nullptr;
+    }
+    if (session->inRoom) {
+        RoomFailed(connection, create, requestId, ServiceErrorCode::NotAllowedNow,
+                   "already in room " + session->room);
+        return nullptr;
+    }
+    return session;
+}
+
+void MultiplayerServiceHost::RoomFailed(Connection& connection, bool create, int64_t requestId, int16_t code,
+                                        const std::string& message) {
+    Log::Info("Service: ", create ? "create" : "join", " room failed for ", connection.peer, ": ", message);
+    if (create) {
+        Send(connection, ServiceFrameCodec::Encode(CreateRoomFailedFrame{.id = requestId, .code = code, .message = message}));
+    } else {
+        Send(connection, ServiceFrameCodec::Encode(JoinRoomFailedFrame{.id = requestId, .code = code, .message = message}));
+    }
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const JoinLobbyFrame& frame) {
+    Session* session = Connected(connection, std::nullopt);
+    if (!session) return;
+    if (session->inRoom) {
+        Refuse(connection, std::nullopt, "leave the room before joining a lobby");
+        return;
+    }
+    Send(connection, ServiceFrameCodec::Encode(JoinedLobbyFrame{.lobby = frame.lobby}));
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const CreateRoomFrame& frame) {
+    if (Session* session = ReadyForRoom(connection, frame.id, true)) {
+        CreateAndJoin(connection, *session, frame.id, frame.roomName, frame.options, frame.lobby);
+    }
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const JoinRoomFrame& frame) {
+    Session* session = ReadyForRoom(connection, frame.id, false);
+    if (!session) return;
+    const auto found = rooms_.find(frame.roomName);
+    if (found == rooms_.end()) {
+        RoomFailed(connection, false, frame.id, ServiceErrorCode::RoomNotFound, "no room named " + frame.roomName);
+        return;
+    }
+    JoinExisting(connection, *session, frame.id, *found->second);
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const JoinOrCreateRoomFrame& frame) {
+    Session* session = ReadyForRoom(connection, frame.id, true);
+    if (!session) return;
+    const auto found = rooms_.find(frame.roomName);
+    if (found != rooms_.end()) {
+        JoinExisting(connection, *session, frame.id, *found->second);
+    } else {
+        CreateAndJoin(connection, *session, frame.id, frame.roomName, frame.options, frame.lobby);
+    }
+}
+
+void MultiplayerServiceHost::CreateAndJoin(Connection& connection, Session& session, int64_t requestId,
+                                           std::string name, const RoomOptionsRecord& options,
+                                           const LobbyRecord& lobby) {
+    while (name.empty()) {
+        name = "room-" + std::to_string(nextRoomNumber_++);
+        if (rooms_.count(name) != 0) name.clear();
+    }
+    const auto refuse = [&](int16_t code, const std::string& message) {
+        RoomFailed(connection, true, requestId, code, message);
+    };
+    if (rooms_.count(name) != 0) return refuse(ServiceErrorCode::RoomNameTaken, "a room named " + name + " exists");
+    if (options.plugins.size() > 1) return refuse(ServiceErrorCode::PluginRefused, "a room takes one plug-in at most");
+    const RoomPluginFactory* factory = nullptr;
+    if (!options.plugins.empty()) {
+        const auto found = plugins_.find(options.plugins.front());
+        if (found == plugins_.end()) {
+            return refuse(ServiceErrorCode::PluginRefused,
+                          "unknown room plug-in \"" + ServiceFrameCodec::Printable(options.plugins.front()) + "\"");
+        }
+        factory = &found->second;
+    }
+    auto room = std::make_unique<ServiceRoom>(
+        name, ServiceFrameConversion::FromRecord(lobby), ServiceFrameConversion::FromRecord(options),
+        [this](SessionId id, const std::string& frame) { SendToSession(id, frame); }, now_);
+    if (factory) {
+        auto plugin = (*factory)(*room);
+        if (!plugin) {
+            return refuse(ServiceErrorCode::PluginRefused, "room plug-in " + options.plugins.front() + " refused the room");
+        }
+        room->SetPlugin(std::move(plugin));
+    }
+    ServiceRoom& created = *(rooms_[name] = std::move(room));
+    Log::Info("Service: room ", name, " created in lobby \"", lobby.name, "\" by ", connection.peer);
+    Enter(session, created, requestId);
+}
+
+void MultiplayerServiceHost::JoinExisting(Connection& connection, Session& session, int64_t requestId,
+                                          ServiceRoom& room) {
+    // The player's own inactive actor takes it back.
+    if (const int actor = room.ActorOf(session.id)) {
+        session.room = room.Name();
+        session.actor = actor;
+        session.inRoom = true;
+        room.Rejoin(actor, session.id, requestId);
+        return;
+    }
+    if (room.IsFull()) {
+        RoomFailed(connection, false, requestId, ServiceErrorCode::RoomFull, "room " + room.Name() + " is full");
+        return;
+    }
+    Enter(session, room, requestId);
+}
+
+void MultiplayerServiceHost::Enter(Session& session, ServiceRoom& room, int64_t requestId) {
+    session.room = room.Name();
+    session.inRoom = true;
+    session.actor = room.Join(session.id, session.userId, session.properties, requestId);
+}
+
+void MultiplayerServiceHost::Rejoin(Connection& connection, Session& session, int64_t requestId) {
+    ServiceRoom* room = FindRoomOf(session);
+    if (!room || session.actor == 0 || room->ActorOf(session.id) != session.actor) {
+        session.room.clear();
+        session.actor = 0;
+        RoomFailed(connection, false, requestId, ServiceErrorCode::RejoinFailed,
+                   "nothing to rejoin: the room or the player is gone");
+        return;
+    }
+    session.inRoom = true;
+    room->Rejoin(session.actor, session.id, requestId);
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const LeaveRoomFrame& frame) {
+    Session* session = Connected(connection, frame.id);
+    if (!session) return;
+    if (!session->inRoom) {
+        Refuse(connection, frame.id, "not in a room");
+        return;
+    }
+    ServiceRoom* room = FindRoomOf(*session);
+    const int actor = session->actor;
+    session->inRoom = false;
+    session->room.clear();
+    session->actor = 0;
+    if (room) room->Leave(actor, frame.becomeInactive);
+    Send(connection, ServiceFrameCodec::Encode(LeftRoomFrame{.id = frame.id}));
+    Send(connection, ServiceFrameCodec::Encode(ConnectedToMasterFrame{}));
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const RaiseEventFrame& frame) {
+    Session* session = Connected(connection, std::nullopt);
+    if (!session) return;
+    ServiceRoom* room = session->inRoom ? FindRoomOf(*session) : nullptr;
+    if (!room) {
+        Refuse(connection, std::nullopt, "event " + std::to_string(frame.code) + " raised outside a room");
+        return;
+    }
+    room->RaiseEvent(session->actor, frame);
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const WebRpcFrame& frame) {
+    if (!Connected(connection, frame.id)) return;
+    if (connection.webRpcInFlight >= settings_.MaxWebRpcInFlight) {
+        Refuse(connection, frame.id, "too many web remote calls waiting for their answers");
+        return;
+    }
+    ++connection.webRpcInFlight;
+    WebRpcAnswerFrame answer;
+    answer.id = frame.id;
+    answer.method = frame.method;
+    if (!gateway_) {
+        answer.returnCode = -1;
+        answer.message = "no back end";
+        answers_.push_back(PendingAnswer{connection.id, std::move(answer)});
+        return;
+    }
+    const auto parameters = frame.parameters ? ServiceFrameConversion::TextMap(*frame.parameters) : std::nullopt;
+    gateway_->Call(frame.method, parameters.value_or(std::map<std::string, std::string>{}),
+                   [this, alive = std::weak_ptr<int>(alive_), id = connection.id, answer](int returnCode,
+                                                                                         std::string text) mutable {
+                       if (alive.expired()) return;
+                       answer.returnCode = returnCode;
+                       answer.answer = std::move(text);
+                       answers_.push_back(PendingAnswer{id, std::move(answer)});
+                   });
+}
+
+void MultiplayerServiceHost::On(Connection& connection, const SetPropertiesFrame& frame) {
+    Session* session = Connected(connection, std::nullopt);
+    if (!session) return;
+    JsonValue merged = session->properties;
+    ServiceFrameConversion::MergeMembers(merged, frame.properties);
+    if (ServiceFrameConversion::TextBytes(merged) > ServiceFrameCodec::MaxPlayerPropertyBytes) {
+        Refuse(connection, std::nullopt,
+               "player properties would be over " + std::to_string(ServiceFrameCodec::MaxPlayerPropertyBytes) + " bytes");
+        return;
+    }
+    session->properties = std::move(merged);
+    if (!session->inRoom) return;
+    if (ServiceRoom* room = FindRoomOf(*session)) room->SetPlayerProperties(session->actor, frame.properties);
+}

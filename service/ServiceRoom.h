@@ -1,0 +1,91 @@
+#pragma once
+// One room of the service: its actors (numbered from 1, never reused), properties, plug-in and
+// timers. It tells its players what happens through the outbox, one frame per player session, and
+// hands raised events to its plug-in, or relays them when it has none. The host decides who may
+// join; the room keeps itself consistent.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/RoomContext.h"
+#include "service/RoomPlugin.h"
+#include "session/ServiceFrame.h"
+
+class ServiceRoom : public RoomContext {
+public:
+    using SessionId = uint64_t;
+    // Sends a frame to a player session's live connection; does nothing when it has none.
+    using Outbox = std::function<void(SessionId session, const std::string& frame)>;
+
+    ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Outbox outbox, const int64_t& nowMicros);
+    ~ServiceRoom() override;
+
+    void SetPlugin(std::unique_ptr<RoomPlugin> plugin) { plugin_ = std::move(plugin); }
+    bool IsFull() const;
+    bool IsEmpty() const { return actors_.empty(); }
+    // The actor number a session holds here, active or inactive; 0 when none.
+    int ActorOf(SessionId session) const;
+    bool IsActive(int actorNumber) const;
+
+    // Each sends the player concerned its answer and tells the others and the plug-in.
+    int Join(SessionId session, const std::string& userId, const JsonValue& properties, int64_t requestId);
+    void Rejoin(int actorNumber, SessionId session, int64_t requestId);
+    void Leave(int actorNumber, bool becomeInactive);
+    void Disconnect(int actorNumber);
+    void SetPlayerProperties(int actorNumber, const JsonValue& changes);
+    void RaiseEvent(int actorNumber, const RaiseEventFrame& frame);
+    // Inactive players whose time is up, and due timers.
+    void Tick();
+
+    // RoomContext
+    const std::string& Name() const override { return name_; }
+    const TypedLobby& Lobby() const override { return lobby_; }
+    const RoomOptions& Options() const override { return options_; }
+    const JsonValue& Properties() const override { return properties_; }
+    void SetProperties(const JsonValue& changes) override;
+    std::vector<RoomPlayer> Players() const override;
+    std::optional<RoomPlayer> FindPlayer(int actorNumber) const override;
+    void SendToAll(uint8_t code, const JsonValue& content) override;
+    void SendToActors(const std::vector<int>& actorNumbers, uint8_t code, const JsonValue& content) override;
+    TimerId StartTimer(int64_t delayMicros, std::function<void()> action) override;
+    void CancelTimer(TimerId id) override;
+    int64_t NowMicros() const override { return now_; }
+
+private:
+    struct Actor {
+        RoomPlayer player;
+        SessionId session = 0;
+        std::optional<int64_t> inactiveUntil;  // inactive, and kept until then; none: for good
+    };
+    struct Timer {
+        int64_t due = 0;
+        std::function<void()> action;
+    };
+
+    Actor* Find(int actorNumber);
+    const Actor* Find(int actorNumber) const;
+    RoomRecord Record() const;
+    // To every active actor but `except`.
+    void Broadcast(const std::string& frame, int except = 0);
+    void SendEvent(const std::vector<int>& actorNumbers, uint8_t code, const JsonValue& content, int sender);
+    // Leaves the actor inactive when the room keeps players, else removes it; gives its last state.
+    RoomPlayer Release(int actorNumber, bool keepInactive);
+    template <class Call>
+    void CallPlugin(Call&& call);
+
+    std::string name_;
+    TypedLobby lobby_;
+    RoomOptions options_;
+    JsonValue properties_;
+    Outbox outbox_;
+    const int64_t& now_;
+    std::vector<Actor> actors_;  // by actor number
+    int nextActor_ = 1;
+    std::map<TimerId, Timer> timers_;
+    TimerId nextTimer_ = 1;
+    std::unique_ptr<RoomPlugin> plugin_;
+};

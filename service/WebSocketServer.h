@@ -1,0 +1,56 @@
+#pragma once
+// Accepts WebSocket connections and bridges each one into the service host as a
+// ServiceConnection: frames in go to OnFrame, the end of a connection to OnClosed. Runs on an I/O
+// context of its own that the main loop drives (Poll or Wait), so the host stays single-threaded:
+// every host call happens inside Poll/Wait, never inside a host call.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class MultiplayerServiceHost;
+
+class WebSocketServer {
+public:
+    struct Options {
+        // A client's frame over this closes its connection; the host's frames over the other are dropped.
+        size_t maxIncomingFrameBytes;
+        size_t maxOutgoingFrameBytes;
+        size_t maxConnections = 4096;
+        // Outgoing bytes waiting for one client before it counts as stuck and is closed.
+        size_t maxQueuedBytes = 8u << 20;
+        std::chrono::milliseconds handshakeTimeout{10'000};
+        // Silence after which a client is pinged, and closed when the ping goes unanswered.
+        std::chrono::seconds idleTimeout{60};
+        // I/O handlers one Poll() runs at most.
+        size_t handlerBudget = 4096;
+
+        Options();
+    };
+
+    explicit WebSocketServer(MultiplayerServiceHost& host, Options options = Options());
+    // Tells the host OnClosed for every connection still open, so it keeps none that is gone.
+    ~WebSocketServer();
+    WebSocketServer(const WebSocketServer&) = delete;
+    WebSocketServer& operator=(const WebSocketServer&) = delete;
+
+    // Listens on an IP address ("127.0.0.1", "::1", ...) and port; port 0 picks a free one.
+    // False, with a log line, when the address is malformed or cannot be bound.
+    bool Listen(const std::string& address, uint16_t port);
+    uint16_t Port() const;
+
+    // Runs the I/O handlers that are ready; returns how many ran.
+    size_t Poll();
+    // Waits up to `timeout` for the first handler, then polls; for a main loop with nothing else to do.
+    size_t Wait(std::chrono::milliseconds timeout);
+
+    // Stops accepting and closes every connection with `reason`; Poll/Wait until ConnectionCount() is 0.
+    void CloseAll(const std::string& reason);
+    size_t ConnectionCount() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The sliding hand-history panel; it shows the table controller's whole history text.
+#include <optional>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/ui/Text.h"
+#include "ui/Interpolate.h"
+
+class GameObject;
+
+class StatePopUp : public Component {
+public:
+    static constexpr float SlideSeconds = 0.2f;
+
+    static StatePopUp* Instance;
+
+    std::optional<Interpolate::Position> PositionAnim;
+    // Markers whose absolute positions are the open and closed resting places.
+    Ref<GameObject> InnerPt;
+    Ref<GameObject> OuterPt;
+    Ref<GameObject> OpenBtn;
+    Ref<GameObject> CloseBtn;
+    Ref<Text> TextFile;
+    bool IsStatePopUpVisible = false;
+
+    void ShowStatePopUp();
+    void HideStatePopUp();
+    void OnClickOpen_Close_Button();
+    void UpdateStates();
+
+protected:
+    void OnEnable() override;
+    void OnDestroy() override;
+};

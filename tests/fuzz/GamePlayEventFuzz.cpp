@@ -1,0 +1,115 @@
+// libFuzzer target for the table controller: the input is a sequence of table events fed to a
+// live table view (through the scripted service and the session manager, as in the tests), with
+// the headless driver running frames between them. Any order, code and content must be taken
+// without a crash or a leak.
+//
+// Input: repeated [code byte][frames byte][length byte][content bytes]. The high bit of the
+// frames byte chooses the content's form: set, the bytes are parsed as a JSON value (falling back
+// to text); clear, they travel as text, which is how the table logic sends records. The low bits
+// are the number of 100 ms frames run after the event, so timers (turn warning, leaving) fire too.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/json/Json.h"
+#include "engine/ui/Text.h"
+#include "scenes/TableViewBuilder.h"
+#include "session/Constants.h"
+#include "session/GameNetworkManager.h"
+#include "session/PlayerConfig.h"
+#include "session/QuorixUtils.h"
+#include "ui/GamePopup.h"
+#include "ui/GameSoundManger.h"
+
+// The fuzz programs are built one source file each, without the test support library: the
+// headless driver and the scripted service it drives are compiled in here.
+#include "tests/support/FakeCredentialStore.cpp"
+#include "tests/support/HeadlessDriver.cpp"
+#include "tests/support/MemorySettings.cpp"
+#include "tests/support/ScriptedMultiplayerClient.cpp"
+
+namespace {
+constexpr int64_t FrameMicros = 100'000;
+
+GameObject* MakePopup(GameObject* parent, const char* name) {
+    GameObject* popup = GameObject::Create(name, parent);
+    GameObject::Create("Panel", popup);
+    popup->SetActive(false);
+    return popup;
+}
+
+void BuildTable(HeadlessDriver& driver, ScriptedMultiplayerClient& service) {
+    driver.GetEngine().Scenes().Register(Constants::Scene_Type_Lobby, [](Scene&) {});
+    GameNetworkManager::SetClient(&service);
+    service.SetConnected(true);
+    service.SetAutoAnswer(true);
+    GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
+    GameObject* popupRoot = GameObject::Create("GamePopup");
+    auto* popups = popupRoot->AddComponent<GamePopup>();
+    popups->LowFundPopUp = MakePopup(popupRoot, "LowFund");
+    popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
+    popups->InternetDisconnectPopUp = MakePopup(popupRoot, "Disconnect");
+    popups->ProgressDialog = MakePopup(popupRoot, "Progress");
+    GameObject::Create("GameSoundManger")->AddComponent<GameSoundManger>();
+
+    PlayerDataModel player;
+    player.UserID = "1001";
+    player.UserName = "Ravi";
+    player.Score = "5000";
+    player.CashPoints = 100000;
+    PlayerConfig::SavePlayerData(player);
+    QuorixUtils::SaveUserInQuorix();
+    RoomInfo room;
+    room.Name = "Fuzz";
+    room.PlayerCount = 3;
+    for (int actor = 1; actor <= 3; ++actor) {
+        RoomPlayer roomPlayer;
+        roomPlayer.ActorNumber = actor;
+        roomPlayer.UserId = "room-" + std::to_string(actor);
+        roomPlayer.IsLocal = actor == 1;
+        roomPlayer.CustomProperties = service.LocalPlayerProperties();
+        room.Players.push_back(std::move(roomPlayer));
+    }
+    service.SetCurrentRoom(std::move(room));
+
+    GameObject* lobby = GameObject::Create("Lobby");
+    BuildTableView(lobby)->SetActive(true);
+    driver.StepFrame();
+}
+
+JsonValue Content(const uint8_t* bytes, size_t length, bool parse) {
+    const std::string text(reinterpret_cast<const char*>(bytes), length);
+    if (parse) {
+        if (std::optional<JsonValue> value = Json::Parse(text)) return std::move(*value);
+    }
+    return JsonValue::FromString(text);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Log::SetMinimumLevel(LogLevel::Error);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    HeadlessDriver driver;
+    ScriptedMultiplayerClient service(driver.GetEngine());
+    BuildTable(driver, service);
+    size_t at = 0;
+    while (at + 3 <= size) {
+        const uint8_t code = data[at];
+        const uint8_t frames = data[at + 1];
+        const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
+        service.QueueEvent(code, Content(data + at + 3, length, (frames & 0x80) != 0), 0);
+        at += 3 + length;
+        driver.StepFrame(FrameMicros);
+        driver.StepFrames(frames & 0x3f, FrameMicros);
+    }
+    // Let every flight, warning and delayed leave run out.
+    driver.StepFrames(100, FrameMicros);
+    GameNetworkManager::SetClient(nullptr);
+    GameSoundManger::SetTableSounds(nullptr);
+    return 0;
+}

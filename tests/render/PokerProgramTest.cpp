@@ -1,0 +1,144 @@
+// The poker program itself, run as a child process from the build tree.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/SdlHandles.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/ScopedTempDir.h"
+
+extern char** environ;
+
+namespace {
+struct PokerRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+std::filesystem::path PokerProgram() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "app" / "poker";
+}
+
+// Runs poker with no display in reach: the variables that would lead SDL to one are removed.
+PokerRun RunPoker(const std::vector<std::string>& arguments, const std::string& home) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER" && name != "HOME" &&
+            name != "XDG_DATA_HOME") {
+            environment.push_back(text);
+        }
+    }
+    environment.push_back("HOME=" + home);
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = PokerProgram().string();
+    std::vector<std::string> argumentCopies{program};
+    argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : argumentCopies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    PokerRun run;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char buffer[4096];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd readable{fds[0], POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(left)) <= 0) continue;
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        run.output.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+class PokerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(PokerProgram())) GTEST_SKIP() << "build the poker target first: " << PokerProgram();
+    }
+    ScopedTempDir home;
+};
+
+TEST_F(PokerProgramTest, WithoutADisplayItExplainsXvfbAndFails) {
+    const PokerRun run = RunPoker({"--data", home.File("data")}, home.Path().string());
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("xvfb-run -s \"-screen 0 1280x720x24\" bash scripts/run.sh"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(PokerProgramTest, ScreenshotDrawsTheStartSceneOffScreen) {
+    const std::string shot = RenderFixture::OutputFolder() + "/start-scene.png";
+    std::filesystem::remove(shot);
+    const PokerRun run = RunPoker({"--screenshot", shot, "--after", "0.2", "--data", home.File("data")},
+                             home.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    SurfacePtr loaded(IMG_Load(shot.c_str()));
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SurfacePtr picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_EQ(picture->w, 1280);
+    ASSERT_EQ(picture->h, 720);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch)[x];
+    };
+    auto isFelt = [](Uint32 p) { return ((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) > 70 && ((p >> 8) & 0xFF) < 110; };
+    EXPECT_TRUE(isFelt(pixel(100, 100)));
+    EXPECT_TRUE(isFelt(pixel(1180, 650)));
+    int lettering = 0;
+    for (int y = 330; y < 390; ++y) {
+        for (int x = 200; x < 1080; ++x) lettering += ((pixel(x, y) >> 16) & 0xFF) > 200;
+    }
+    EXPECT_GT(lettering, 1000);
+}
+
+TEST_F(PokerProgramTest, BadScreenshotOptionsAreRefused) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--screenshot", home.File("x.png"), "--after", "soon"},
+          std::vector<std::string>{"--screenshot", home.File("x.png"), "--after", "-1"},
+          std::vector<std::string>{"--after", "1"}}) {
+        const PokerRun run = RunPoker(arguments, home.Path().string());
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(home.File("x.png")));
+    }
+}
+}  // namespace

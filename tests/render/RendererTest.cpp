@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+const Color Felt{0.05f, 0.36f, 0.20f, 1.f};
+const Color NameBox{0.10f, 0.10f, 0.12f, 1.f};
+const Color RingColor{1.f, 0.80f, 0.f, 1.f};
+
+bool IsFelt(SDL_Color pixel) { return RenderFixture::Near(pixel, Felt, 6); }
+bool IsPaper(SDL_Color pixel) { return pixel.r > 235 && pixel.g > 235 && pixel.b > 225; }
+bool IsInk(SDL_Color pixel) { return pixel.r < 60 && pixel.g < 60 && pixel.b < 60; }
+bool IsCardBackBlue(SDL_Color pixel) { return pixel.b > 120 && pixel.r < 100 && pixel.b > pixel.r + 60; }
+
+class RendererTest : public RenderFixture {
+protected:
+    GameObject* AddFelt() { return AddImage("Felt", nullptr, 640.f, 360.f, 1280.f, 720.f, Felt); }
+};
+
+TEST_F(RendererTest, TableElementsDrawRealPixels) {
+    AddFelt();
+    AddImage("Card", nullptr, 300.f, 360.f, 120.f, 168.f, {1, 1, 1, 1}, AssetPaths::Card(12));
+    GameObject* box = AddImage("NameBox", nullptr, 700.f, 200.f, 220.f, 50.f, NameBox);
+    GameObject* label = GameObject::Create("Name", box);
+    label->SetSize(220.f, 50.f);
+    auto* text = label->AddComponent<Text>();
+    text->text = "\u20B91250.50";
+    text->fontSize = 30;
+    GameObject* ring = AddImage("Ring", nullptr, 1000.f, 400.f, 200.f, 200.f, RingColor, AssetPaths::TurnRing);
+    auto* fill = ring->GetComponent<Image>();
+    fill->fillMethod = ImageFill::Radial360;
+    fill->fillAmount = 0.5f;
+    Draw();
+    Save("table-elements");
+
+    EXPECT_PRED1(IsFelt, Pixel(640, 620));
+    // The ace of spades: paper round a big black pip.
+    EXPECT_PRED1(IsInk, Pixel(300, 360));
+    EXPECT_PRED1(IsPaper, Pixel(300, 300));
+    EXPECT_EQ(Count(250, 286, 350, 434, IsFelt), 0);  // inside the rounded corners
+    EXPECT_GT(Count(242, 278, 358, 442, IsPaper), 120 * 168 / 2);
+    // The balance is drawn over its box, in white.
+    const int lit = Count(590, 175, 810, 225, [](SDL_Color p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    EXPECT_GT(lit, 150);
+    EXPECT_EQ(Count(590, 175, 810, 225, IsFelt), 0);
+    // Half a ring, from 12 o'clock clockwise: the right half is lit, the left half shows the felt.
+    const int radius = static_cast<int>(std::lround(58.f / 128.f * 200.f));
+    EXPECT_TRUE(Near(Pixel(1000 + radius, 400), RingColor, 8));
+    EXPECT_TRUE(Near(Pixel(1000 + 64, 400 + 64), RingColor, 8));
+    EXPECT_PRED1(IsFelt, Pixel(1000 - radius, 400));
+    EXPECT_PRED1(IsFelt, Pixel(1000 - 64, 400 - 64));
+    EXPECT_PRED1(IsFelt, Pixel(1000, 400));
+}
+
+TEST_F(RendererTest, CardFlipForeshortensAndShowsTheBackPastNinetyDegrees) {
+    struct Case {
+        float angle;
+        int width;   // drawn width in pixels, within 3
+        bool back;   // the back shows
+    };
+    for (const Case& c : {Case{0.f, 120, false}, Case{60.f, 60, false}, Case{90.f, 0, false}, Case{120.f, 60, true},
+                          Case{180.f, 120, true}}) {
+        SCOPED_TRACE(c.angle);
+        ClearScene();
+        AddFelt();
+        GameObject* card = AddImage("Card", nullptr, 640.f, 360.f, 120.f, 168.f, {1, 1, 1, 1}, AssetPaths::Card(0));
+        card->GetComponent<Image>()->backSprite = AssetPaths::CardBack;
+        card->SetLocalEulerAngles({0.f, c.angle, 0.f});
+        Draw();
+        const int drawn = Count(560, 330, 720, 331, [](SDL_Color p) { return !IsFelt(p); });
+        EXPECT_NEAR(drawn, c.width, 3);
+        if (c.width > 0) {
+            EXPECT_EQ(IsCardBackBlue(Pixel(640, 330)), c.back);
+        }
+    }
+}
+
+TEST_F(RendererTest, CanvasFitsAnyOutputWithBars) {
+    UseOutput(1000, 1000);
+    AddFelt();
+    AddImage("OffCanvas", nullptr, 640.f, -100.f, 1280.f, 200.f, {1, 0, 0, 1});
+    Draw();
+    // 1280 x 720 scaled by 1000/1280 is 562.5 high, centred: bars above 218 and below 781.
+    EXPECT_EQ(renderer->View().scale, 1000.f / 1280.f);
+    EXPECT_PRED1(IsFelt, Pixel(500, 500));
+    EXPECT_PRED1(IsFelt, Pixel(2, 222));
+    EXPECT_TRUE(Near(Pixel(500, 100), {0, 0, 0, 1}, 0));
+    EXPECT_TRUE(Near(Pixel(500, 900), {0, 0, 0, 1}, 0));
+}
+
+TEST_F(RendererTest, DrawOrderPutsChildrenAndLaterSiblingsOnTop) {
+    AddFelt();
+    GameObject* first = AddImage("First", nullptr, 400.f, 360.f, 200.f, 200.f, {1, 0, 0, 1});
+    AddImage("Child", first, 450.f, 360.f, 100.f, 100.f, {0, 1, 0, 1});
+    AddImage("Second", nullptr, 500.f, 360.f, 100.f, 100.f, {0, 0, 1, 1});
+    GameObject* kept = AddImage("Popup", nullptr, 330.f, 360.f, 40.f, 40.f, {1, 1, 0, 1});
+    GameObject::DontDestroyOnLoad(kept);
+    AddImage("Hidden", nullptr, 340.f, 300.f, 20.f, 20.f, {1, 1, 1, 1})->SetActive(false);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(420, 360), {0, 1, 0, 1}, 0));  // the child covers its parent
+    EXPECT_TRUE(Near(Pixel(480, 360), {0, 0, 1, 1}, 0));  // the later root covers the child
+    EXPECT_TRUE(Near(Pixel(330, 360), {1, 1, 0, 1}, 0));  // persistent objects go over the scene
+    EXPECT_TRUE(Near(Pixel(340, 300), {1, 0, 0, 1}, 0));  // an inactive object is not drawn
+}
+
+TEST_F(RendererTest, ShapesTurnsAndClips) {
+    AddFelt();
+    AddImage("Bar", nullptr, 200.f, 360.f, 200.f, 20.f, {1, 1, 1, 1})->SetLocalEulerAngles({0.f, 0.f, 90.f});
+    GameObject* disc = AddImage("Disc", nullptr, 500.f, 360.f, 100.f, 100.f, {1, 1, 1, 1});
+    disc->GetComponent<Image>()->round = true;
+    GameObject* view = AddImage("View", nullptr, 800.f, 360.f, 100.f, 100.f, {0, 0, 0, 1});
+    view->AddComponent<ScrollRect>();
+    AddImage("Content", view, 800.f, 360.f, 300.f, 50.f, {1, 0, 0, 1});
+    AddImage("Faded", nullptr, 1100.f, 360.f, 100.f, 100.f, {1, 1, 1, 0.5f});
+    Draw();
+    EXPECT_TRUE(Near(Pixel(200, 280), {1, 1, 1, 1}, 0));  // the bar stands upright
+    EXPECT_PRED1(IsFelt, Pixel(280, 360));
+    EXPECT_TRUE(Near(Pixel(500, 360), {1, 1, 1, 1}, 2));
+    EXPECT_PRED1(IsFelt, Pixel(500 - 47, 360 - 47));  // outside the disc, inside its square
+    EXPECT_TRUE(Near(Pixel(830, 360), {1, 0, 0, 1}, 0));
+    EXPECT_PRED1(IsFelt, Pixel(900, 360));  // the content is cut at the scroll view's edge
+    EXPECT_TRUE(Near(Pixel(1100, 360), {(1.f + Felt.r) / 2.f, (1.f + Felt.g) / 2.f, (1.f + Felt.b) / 2.f, 1}, 3));
+}
+
+TEST_F(RendererTest, ToggleCheckMarkShowsOnlyWhileOn) {
+    AddFelt();
+    GameObject* box = AddImage("Toggle", nullptr, 640.f, 360.f, 60.f, 60.f, {1, 1, 1, 1});
+    auto* toggle = box->AddComponent<Toggle>();
+    toggle->graphic = AddImage("Check", box, 640.f, 360.f, 30.f, 30.f, {0, 0, 1, 1});
+    Draw();
+    EXPECT_TRUE(Near(Pixel(640, 360), {1, 1, 1, 1}, 0));
+    toggle->SetIsOn(true);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(640, 360), {0, 0, 1, 1}, 0));
+}
+
+TEST_F(RendererTest, MissingSpriteDrawsItsColourAndWarnsOnce) {
+    LogCapture log;
+    AddFelt();
+    AddImage("Picture", nullptr, 640.f, 360.f, 100.f, 100.f, {0, 0, 1, 1}, "avatars/none");
+    Draw();
+    Draw();
+    EXPECT_TRUE(Near(Pixel(640, 360), {0, 0, 1, 1}, 0));
+    int warnings = 0;
+    for (const auto& line : log.Lines()) warnings += line.find("avatars/none") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    // A picture that arrives later under the same path (a download) is shown.
+    driver.Resources().Add("avatars/none", *Art().Load(AssetPaths::Avatar(1)));
+    Draw();
+    EXPECT_FALSE(Near(Pixel(640, 300), {0, 0, 1, 1}, 40));
+}
+
+TEST_F(RendererTest, TypefaceHasTheRupeeSignAndTheSuits) {
+    for (char32_t character : {U'\u20B9', U'\u2660', U'\u2665', U'\u2666', U'\u2663'}) {
+        EXPECT_TRUE(renderer->Texts().HasGlyph(character, false)) << static_cast<unsigned>(character);
+        EXPECT_TRUE(renderer->Texts().HasGlyph(character, true)) << static_cast<unsigned>(character);
+    }
+}
+}  // namespace

@@ -1,0 +1,48 @@
+// The service in the game's own process, polled by the engine's frames on its clock.
+#include "service/EmbeddedService.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/service/RecordingListener.h"
+#include "tests/support/HeadlessDriver.h"
+
+TEST(EmbeddedServiceTest, TheGamesClientReachesTheServiceOnTheEnginesFrames) {
+    HeadlessDriver driver;
+    RecordingListener listener;
+    listener.servicing = true;
+    {
+        EmbeddedService service;
+        service.PollEveryFrame(driver.GetEngine());
+        service.SetBackend([](const std::string& method, const std::map<std::string, std::string>& parameters) {
+            return BackendAnswer{0, method + ":" + parameters.at("UserId")};
+        });
+        service.Client().SetListener(&listener);
+        ASSERT_TRUE(service.Client().Connect("v1"));
+        driver.StepFrames(3);
+        ASSERT_TRUE(listener.Has("ConnectedToMaster"));
+        service.Client().WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "42"}});
+        driver.StepFrames(3);
+        ASSERT_EQ(listener.webAnswers.size(), 1u);
+        EXPECT_EQ(listener.webAnswers[0].second, "getbonustime:42");
+
+        // A second client of the same service, serviced by its owner.
+        auto other = service.NewClient(FrameServiceClient::Settings());
+        other->Connect("v1");
+        for (int i = 0; i < 3; ++i) {
+            driver.StepFrame();
+            other->Service();
+        }
+        EXPECT_TRUE(other->IsConnected());
+        EXPECT_EQ(service.Host().ConnectionCount(), 2u);
+
+        // The clock is the engine's: silence is noticed after the service's time-out.
+        other.reset();
+        driver.AdvanceSeconds(2);
+        EXPECT_EQ(service.Host().ConnectionCount(), 1u);
+        EXPECT_TRUE(service.Client().IsConnected()) << "pings on the engine's clock";
+        driver.AdvanceSeconds(30);
+        EXPECT_TRUE(service.Client().IsConnected());
+    }
+    driver.StepFrames(2);
+    EXPECT_FALSE(listener.Has("ConnectionLost ClientTimeout"));
+}

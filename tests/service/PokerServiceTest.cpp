@@ -1,0 +1,142 @@
+// The poker-service program as a child process on 127.0.0.1, reached over WebSocket by the real
+// multiplayer client.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include "engine/json/Json.h"
+#include "session/FrameServiceClient.h"
+#include "session/WebSocketChannel.h"
+#include "tests/service/HttpBackendTestServer.h"
+#include "tests/service/PokerServiceProcess.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+struct RecordingListener : MultiplayerListener {
+    void OnConnectedToMaster() override { ++atMaster; }
+    void OnConnectionFailed(const std::string& cause) override { failures.push_back(cause); }
+    void OnConnectionLost(const std::string& cause) override { losses.push_back(cause); }
+    void OnJoinedRoom() override { ++joinedRooms; }
+    void OnEventReceived(uint8_t code, const JsonValue& content, int senderId) override {
+        events.push_back(std::to_string(code) + ":" + Json::Write(content) + ":" + std::to_string(senderId));
+    }
+    void OnWebRpcResponse(const std::string& method, const std::string& answer) override {
+        answers.push_back(method + "=" + answer);
+    }
+
+    int atMaster = 0;
+    int joinedRooms = 0;
+    std::vector<std::string> failures;
+    std::vector<std::string> losses;
+    std::vector<std::string> events;
+    std::vector<std::string> answers;
+};
+
+int64_t SteadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class PokerServiceTest : public ::testing::Test {
+protected:
+    struct Player {
+        RecordingListener listener;
+        std::unique_ptr<FrameServiceClient> client;
+    };
+
+    Player& AddPlayer() {
+        auto player = std::make_unique<Player>();
+        const std::string address = service->Address();
+        player->client = std::make_unique<FrameServiceClient>(
+            [address]() -> std::unique_ptr<FrameChannel> { return std::make_unique<WebSocketChannel>(address); },
+            SteadyMicros);
+        player->client->SetListener(&player->listener);
+        players.push_back(std::move(player));
+        return *players.back();
+    }
+
+    // The child runs on the real clock: pump the clients (and the test back end) until `done`, capped.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (auto& player : players) player->client->Service();
+            if (backend) backend->Poll();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    Player& ConnectedPlayer() {
+        Player& player = AddPlayer();
+        EXPECT_TRUE(player.client->Connect("v1"));
+        EXPECT_TRUE(PumpUntil([&] { return player.listener.atMaster == 1 || !player.listener.failures.empty(); }));
+        return player;
+    }
+
+    std::unique_ptr<HttpBackendTestServer> backend;
+    std::unique_ptr<PokerServiceProcess> service = std::make_unique<PokerServiceProcess>();
+    std::vector<std::unique_ptr<Player>> players;
+    LogCapture log;
+};
+
+TEST_F(PokerServiceTest, RelaysRoomEventsAndStopsCleanlyOnEachSignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        players.clear();
+        service = std::make_unique<PokerServiceProcess>();
+        ASSERT_TRUE(service->Start()) << service->Error();
+        EXPECT_NE(service->Stdout().find("poker-service listening on 127.0.0.1:"), std::string::npos);
+
+        Player& first = ConnectedPlayer();
+        Player& second = ConnectedPlayer();
+        ASSERT_EQ(first.listener.atMaster, 1);
+        ASSERT_EQ(second.listener.atMaster, 1);
+        RoomOptions options;
+        options.MaxPlayers = 4;
+        ASSERT_TRUE(first.client->CreateRoom("relay", options, TypedLobby{"lobby", LobbyType::SqlLobby}));
+        ASSERT_TRUE(PumpUntil([&] { return first.listener.joinedRooms == 1; }));
+        ASSERT_TRUE(second.client->JoinRoom("relay"));
+        ASSERT_TRUE(PumpUntil([&] { return second.listener.joinedRooms == 1; }));
+
+        ASSERT_TRUE(first.client->RaiseEvent(7, *Json::Parse(R"({"bet":"12.50"})"), true, EventReceivers::All));
+        first.client->SendOutgoingCommands();
+        ASSERT_TRUE(PumpUntil([&] { return !first.listener.events.empty() && !second.listener.events.empty(); }));
+        EXPECT_EQ(second.listener.events[0], R"(7:{"bet":"12.50"}:1)");
+        EXPECT_EQ(first.listener.events, second.listener.events);
+
+        log.Clear();
+        EXPECT_EQ(service->Stop(signal, [&] { PumpUntil([] { return true; }); }), 0)
+            << "exits 0 after closing its connections";
+        EXPECT_TRUE(PumpUntil([&] { return !first.listener.losses.empty() && !second.listener.losses.empty(); }));
+        EXPECT_TRUE(log.Contains("closed by the service (1001): service stopping"));
+    }
+}
+
+TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
+    backend = std::make_unique<HttpBackendTestServer>();
+    backend->body = R"({"status":"OK","bonus":"100"})";
+    ASSERT_TRUE(service->Start({"--backend", backend->Address()})) << service->Error();
+    Player& player = ConnectedPlayer();
+    ASSERT_TRUE(player.client->WebRpc("GetBonus", std::map<std::string, std::string>{{"UserId", "42"}}));
+    ASSERT_TRUE(PumpUntil([&] { return !player.listener.answers.empty(); }));
+    EXPECT_EQ(player.listener.answers[0], R"(GetBonus={"status":"OK","bonus":"100"})");
+    ASSERT_EQ(backend->requests.size(), 1u);
+    EXPECT_EQ(backend->requests[0].target, "/api/GetBonus");
+    EXPECT_EQ(backend->requests[0].body, "UserId=42");
+    EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
+}
+
+TEST_F(PokerServiceTest, RefusesUnsafeOrMalformedListenAddresses) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--listen", "0.0.0.0:0"}, {"--listen", "[::]:0"}, {"--listen", "127.0.0.1"}, {"--listen", "127.0.0.1:99999"},
+        {"--bogus"}};
+    for (const auto& arguments : refused) {
+        PokerServiceProcess refusing;
+        EXPECT_FALSE(refusing.Start(arguments)) << arguments[0] << " " << arguments.back();
+        EXPECT_EQ(refusing.Stop(0), 2) << arguments.back();
+    }
+}
+}  // namespace

@@ -4,6 +4,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/QuitOnEscapeOrBack.h"
 
 void StartScene::Register(SceneManager& scenes) { scenes.Register(Name, &StartScene::Build); }
 
@@ -12,6 +13,7 @@ void StartScene::Build(Scene&) {
     felt->SetSize(1280.f, 720.f);
     felt->SetLocalPosition({640.f, 360.f, 0.f});
     felt->AddComponent<Image>()->color = {0.05f, 0.36f, 0.20f, 1.f};
+    felt->AddComponent<QuitOnEscapeOrBack>();
 
     GameObject* message = GameObject::Create("Message", felt);
     message->SetSize(1100.f, 80.f);

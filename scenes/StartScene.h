@@ -1,6 +1,6 @@
 #pragma once
 // The screen the game starts on until the login and lobby screens exist: the table's felt and a
-// line saying that the screens are on their way.
+// line saying that the screens are on their way. The back key quits.
 class Scene;
 class SceneManager;
 

@@ -35,8 +35,11 @@ constexpr float CardHeight = 86.f;
 constexpr float CardSpacing = 70.f;
 constexpr int BoardSlots = 5;
 constexpr Vector3 MainPotAt{640.f, 220.f, 0.f};
-constexpr float SidePotsY = 402.f;
-constexpr float SidePotSpacing = 106.f;
+// Side pots rest below the board, four to a row, clear of the seats' bet chips.
+constexpr float SidePotsY = 395.f;
+constexpr float SidePotRowGap = 35.f;
+constexpr float SidePotSpacing = 136.f;
+constexpr int SidePotsPerRow = 4;
 // A pot for every player of the nine-seat table: the main pot and eight side pots.
 constexpr int PotCount = 9;
 constexpr Vector3 DealerPointAt{640.f, 170.f, 0.f};
@@ -115,7 +118,9 @@ GameObject* BuildBoard(GameObject* tableView) {
 
 Vector3 PotRestingPlace(int number) {
     if (number == 0) return MainPotAt;
-    return {CanvasCentre.x + SidePotSpacing * (static_cast<float>(number) - 4.5f), SidePotsY, 0.f};
+    const int row = (number - 1) / SidePotsPerRow;
+    const int column = (number - 1) % SidePotsPerRow;
+    return {CanvasCentre.x + SidePotSpacing * (static_cast<float>(column) - 1.5f), SidePotsY + SidePotRowGap * row, 0.f};
 }
 
 void BuildPots(GameObject* tableView, GamePlay& table) {
@@ -124,11 +129,11 @@ void BuildPots(GameObject* tableView, GamePlay& table) {
     for (int number = 0; number < PotCount; ++number) {
         const std::string name = "Pot" + std::to_string(number);
         table.PotValuePositions.emplace_back(Element(name, places, PotRestingPlace(number), 0.f, 0.f));
-        GameObject* marker = Element(name, markers, MainPotAt, 100.f, 30.f, false);
+        GameObject* marker = Element(name, markers, MainPotAt, 128.f, 30.f, false);
         AddImage(marker, "", PanelDark);
-        GameObject* chip = Inner("Chip", marker, {-36.f, 0.f, 0.f}, 24.f, 24.f);
+        GameObject* chip = Inner("Chip", marker, {-50.f, 0.f, 0.f}, 24.f, 24.f);
         AddImage(chip, AssetPaths::Chip(number % AssetPaths::ChipCount + 1))->round = true;
-        GameObject* label = Inner("PotValueText", marker, {12.f, 0.f, 0.f}, 72.f, 26.f);
+        GameObject* label = Inner("PotValueText", marker, {12.f, 0.f, 0.f}, 100.f, 26.f);
         auto* container = marker->AddComponent<PotValueTextContainer>();
         container->PotValueText = AddText(label, "", 16, Gold);
         table.Potvalues.emplace_back(marker);

@@ -212,6 +212,7 @@ void GamePlay::Dispatch(const TableEvent& event) {
     }
 }
 
+// Reads: TableType, MaxPlayer, IsGameStarted, CrrentPot, CommunityCards, IsCardsDistributed (kept whole).
 void GamePlay::SetUpTable(const ::TableInfo& tableInfo) {
     TableInfo = tableInfo;
     if (GameObject* shareCode = ShareCode.Get()) {
@@ -281,6 +282,7 @@ void GamePlay::SetSinglePlayer() {
     ShowLoader(false);
 }
 
+// Reads: ActorNr, DbUserId, UserName, ActorScore, Position, UserId, PlayerState, PlayerType.
 void GamePlay::PlacePlayers(const std::vector<PlayerInfo>& players) {
     const int slots = SlotCount();
     if (slots == 0) {
@@ -340,6 +342,7 @@ void GamePlay::EnableSeat(int slot, int actorNr, const std::string& userName, in
                                playerType, userId, dbUserId);
 }
 
+// Reads: UserId (matched against the seats' room user ids).
 void GamePlay::FreeSeat(const LeavePlayer& leavePlayer) {
     bool found = false;
     for (MySeat* seat : ShownSeats()) {

@@ -17,12 +17,15 @@ Point EdgePoint(float turn, bool clockwise) {
 }
 }  // namespace
 
-std::vector<Point> RadialFill::Fan(float amount, bool clockwise) {
-    amount = std::clamp(amount, 0.f, 1.f);
-    if (amount <= 0.f) return {};
-    std::vector<Point> fan{{0.f, 0.f}, EdgePoint(0.f, clockwise)};
+std::vector<Point> RadialFill::Fan(float from, float to, bool clockwise) {
+    from = std::clamp(from, 0.f, 1.f);
+    to = std::clamp(to, 0.f, 1.f);
+    if (to <= from) return {};
+    std::vector<Point> fan{{0.f, 0.f}, EdgePoint(from, clockwise)};
     // The corners lie at 1/8, 3/8, 5/8 and 7/8 of the turn.
-    for (float corner = 0.125f; corner < amount; corner += 0.25f) fan.push_back(EdgePoint(corner, clockwise));
-    fan.push_back(EdgePoint(amount, clockwise));
+    for (float corner = 0.125f; corner < to; corner += 0.25f) {
+        if (corner > from) fan.push_back(EdgePoint(corner, clockwise));
+    }
+    fan.push_back(EdgePoint(to, clockwise));
     return fan;
 }

@@ -21,6 +21,10 @@ const Color ListRowColor{0.97f, 0.97f, 0.97f, 1.f};
 const Color ListChosenColor{0.80f, 0.88f, 1.f, 1.f};
 const Color ListEdgeColor{0.45f, 0.45f, 0.45f, 1.f};
 
+// A pixel coordinate or size as an int; values beyond any output are held in range, which a
+// float-to-int conversion needs.
+int WholePixels(float value) { return static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f)); }
+
 Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f)); }
 
 SDL_Color Bytes(Color color) { return {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}; }
@@ -70,9 +74,10 @@ bool Renderer::ApplyClip(const ClipRect& clip) {
     }
     const Point topLeft = view_.ToOutput({clip.left, clip.top});
     const Point bottomRight = view_.ToOutput({clip.right, clip.bottom});
-    const SDL_Rect wanted{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
-                          static_cast<int>(std::ceil(bottomRight.x - std::floor(topLeft.x))),
-                          static_cast<int>(std::ceil(bottomRight.y - std::floor(topLeft.y)))};
+    const int left = WholePixels(std::floor(topLeft.x));
+    const int top = WholePixels(std::floor(topLeft.y));
+    const SDL_Rect wanted{left, top, WholePixels(std::ceil(bottomRight.x)) - left,
+                          WholePixels(std::ceil(bottomRight.y)) - top};
     SDL_Rect shown;
     if (!SDL_IntersectRect(&wanted, &canvas_, &shown)) return false;
     SDL_RenderSetClipRect(renderer_, &shown);
@@ -103,7 +108,7 @@ void Renderer::DrawObject(GameObject& object, const ObjectRect& rect, const Clip
 void Renderer::DrawImage(const Image& image, const ObjectRect& rect) {
     if (image.color.a <= 0.f) return;
     const bool radial = image.fillMethod == ImageFill::Radial360;
-    if (radial && image.fillAmount <= 0.f) return;
+    if (radial && !(image.fillAmount > 0.f)) return;
     const bool showBack = rect.seenFromBehind && !image.backSprite.empty();
     const std::string& path = showBack ? image.backSprite : image.sprite;
     ObjectRect shown = rect;
@@ -122,6 +127,11 @@ void Renderer::DrawImage(const Image& image, const ObjectRect& rect) {
             shown.halfWidth *= spriteAspect / boxAspect;
         }
     }
+    if (loaded && textures_.Software()) {
+        const int width = WholePixels(std::round(shown.halfWidth * 2.f * view_.scale));
+        const int height = WholePixels(std::round(shown.halfHeight * 2.f * view_.scale));
+        sprite = textures_.Get(path, image.round, width, height);
+    }
     if (radial && image.fillAmount < 1.f) {
         DrawRadial(sprite, shown, image.color, image.fillAmount, image.fillClockwise);
     } else {
@@ -129,13 +139,20 @@ void Renderer::DrawImage(const Image& image, const ObjectRect& rect) {
     }
 }
 
-void Renderer::DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Color color) {
+void Renderer::DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Color color, const SDL_Rect* source) {
     const SDL_Color tint = Bytes(color);
     if (tint.a == 0) return;
     const Point centre = view_.ToOutput(rect.centre);
     const float halfWidth = rect.halfWidth * view_.scale;
     const float halfHeight = rect.halfHeight * view_.scale;
-    const SDL_FRect target{centre.x - halfWidth, centre.y - halfHeight, halfWidth * 2.f, halfHeight * 2.f};
+    SDL_FRect target{centre.x - halfWidth, centre.y - halfHeight, halfWidth * 2.f, halfHeight * 2.f};
+    if (textures_.Software()) {
+        // Whole pixels: the software renderer truncates, and a sprite of the drawn size then
+        // copies without scaling.
+        const float left = std::round(target.x);
+        const float top = std::round(target.y);
+        target = {left, top, std::round(target.x + target.w) - left, std::round(target.y + target.h) - top};
+    }
     if (sprite) {
         SDL_SetTextureColorMod(sprite->texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sprite->texture, tint.a);
@@ -143,9 +160,9 @@ void Renderer::DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Col
                                 sprite->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_RendererFlip flip = FlipOf(rect);
         if (!rect.IsTurned() && flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer_, sprite->texture, nullptr, &target);
+            SDL_RenderCopyF(renderer_, sprite->texture, source, &target);
         } else {
-            SDL_RenderCopyExF(renderer_, sprite->texture, nullptr, &target, -rect.angle, nullptr, flip);
+            SDL_RenderCopyExF(renderer_, sprite->texture, source, &target, -rect.angle, nullptr, flip);
         }
         return;
     }
@@ -167,8 +184,33 @@ void Renderer::DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Col
 
 void Renderer::DrawRadial(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float amount,
                           bool clockwise) {
+    const int quarters = std::clamp(static_cast<int>(amount * 4.f), 0, 3);
+    for (int quarter = 0; quarter < quarters; ++quarter) DrawQuarter(sprite, rect, color, quarter, clockwise);
+    DrawFan(sprite, rect, color, quarters * 0.25f, amount, clockwise);
+}
+
+void Renderer::DrawQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter,
+                           bool clockwise) {
+    // Quarters in sweep order: clockwise from 12 o'clock the right half comes first.
+    const bool right = clockwise ? quarter <= 1 : quarter >= 2;
+    const bool lower = quarter == 1 || quarter == 2;
+    const ObjectRect part = rect.Inner({(right ? 0.5f : -0.5f) * rect.halfWidth, (lower ? 0.5f : -0.5f) * rect.halfHeight},
+                                       rect.halfWidth / 2.f, rect.halfHeight / 2.f);
+    if (!sprite) {
+        DrawQuad(nullptr, part, color);
+        return;
+    }
+    const int halfWidth = sprite->width / 2;
+    const int halfHeight = sprite->height / 2;
+    const SDL_Rect source{right ? halfWidth : 0, lower ? halfHeight : 0,
+                          right ? sprite->width - halfWidth : halfWidth, lower ? sprite->height - halfHeight : halfHeight};
+    DrawQuad(sprite, part, color, &source);
+}
+
+void Renderer::DrawFan(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float from, float to,
+                       bool clockwise) {
     const SDL_Color tint = Bytes(color);
-    const std::vector<Point> fan = RadialFill::Fan(amount, clockwise);
+    const std::vector<Point> fan = RadialFill::Fan(from, to, clockwise);
     if (tint.a == 0 || fan.size() < 3) return;
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(fan.size());
@@ -199,7 +241,7 @@ void Renderer::DrawTextTexture(const TextTexture& text, const ObjectRect& rect, 
 void Renderer::DrawText(const Text& text, const ObjectRect& rect, float boxWidth) {
     if (text.text.empty() || text.color.a <= 0.f || rect.scaleX < 0.01f || rect.scaleY < 0.01f) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * view_.scale)));
-    const int wrapWidth = boxWidth > 0.f ? static_cast<int>(boxWidth * view_.scale) : 0;
+    const int wrapWidth = boxWidth > 0.f ? WholePixels(boxWidth * view_.scale) : 0;
     const TextTexture* texture = texts_.Get(text.text, pixelSize, text.bold, wrapWidth, text.alignment);
     if (!texture) return;
     const float textHalfWidth = texture->width / view_.scale / 2.f * rect.scaleX;

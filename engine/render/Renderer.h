@@ -47,9 +47,14 @@ private:
     void DrawOutline(const Outline& outline, const ObjectRect& rect);
     void DrawList(const DropdownList& list);
 
-    // A textured (or, with no texture, plain) rectangle tinted by `color`.
-    void DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Color color);
+    // A textured (or, with no texture, plain) rectangle tinted by `color`; `source` is the part of
+    // the texture to draw (all of it by default).
+    void DrawQuad(const SpriteTexture* sprite, const ObjectRect& rect, Color color, const SDL_Rect* source = nullptr);
+    // Whole quarters are drawn as quads, which cost far less than triangles in software; only the
+    // quarter the sweep ends in is drawn as a fan of triangles.
     void DrawRadial(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float amount, bool clockwise);
+    void DrawQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter, bool clockwise);
+    void DrawFan(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float from, float to, bool clockwise);
     void DrawTextTexture(const TextTexture& text, const ObjectRect& rect, Color color);
     // Limits drawing to `clip` (layout) within the canvas; false when nothing would show.
     bool ApplyClip(const ClipRect& clip);

@@ -12,6 +12,11 @@ namespace {
 constexpr size_t MaxTextures = 1024;
 constexpr size_t MaxTextureBytes = size_t{256} << 20;
 constexpr int DiscSize = 256;
+// Scaled copies in software: for sprites drawn at least this large (smaller ones scale cheaply).
+constexpr int MinScaledArea = 64 * 64;
+constexpr int MaxScaledSide = 4096;
+constexpr size_t MaxScaledTextures = 512;
+constexpr size_t MaxScaledBytes = size_t{96} << 20;
 
 // Multiplies each pixel's alpha by how much of it lies inside the ellipse inscribed in the surface.
 void CutToEllipse(SDL_Surface* surface) {
@@ -43,20 +48,26 @@ bool FullyOpaque(const SDL_Surface* surface) {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const Resources& resources)
-    : renderer_(renderer), resources_(resources), cache_(MaxTextures, MaxTextureBytes) {
+    : renderer_(renderer),
+      resources_(resources),
+      cache_(MaxTextures, MaxTextureBytes),
+      scaled_(MaxScaledTextures, MaxScaledBytes) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-TextureCache::Entry TextureCache::Upload(SDL_Surface* surface) const {
+TextureCache::Entry TextureCache::Upload(SurfacePtr surface) const {
     Entry entry;
-    entry.owner.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+    entry.owner.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!entry.owner) {
         Log::Warning("renderer: cannot make a texture: ", SDL_GetError());
         return entry;
     }
     SDL_SetTextureBlendMode(entry.owner.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(entry.owner.get(), SDL_ScaleModeLinear);
-    entry.sprite = {entry.owner.get(), surface->w, surface->h, FullyOpaque(surface)};
+    entry.sprite = {entry.owner.get(), surface->w, surface->h, FullyOpaque(surface.get())};
+    if (software_) entry.pixels = std::move(surface);
     return entry;
 }
 
@@ -74,19 +85,42 @@ TextureCache::Entry TextureCache::Load(const std::string& path, bool round) {
         return {};
     }
     if (round) CutToEllipse(pixels.get());
-    return Upload(pixels.get());
+    return Upload(std::move(pixels));
 }
 
-const SpriteTexture* TextureCache::Get(const std::string& path, bool round) {
+TextureCache::Entry* TextureCache::Find(const std::string& path, bool round) {
     const auto key = std::make_pair(path, round);
     Entry* entry = cache_.Find(key);
     // A picture that was missing is looked for again once the resources have it (a download).
     if (!entry || (!entry->sprite.texture && resources_.Exists(path))) {
         Entry loaded = Load(path, round);
-        const size_t bytes = static_cast<size_t>(loaded.sprite.width) * static_cast<size_t>(loaded.sprite.height) * 4;
+        const size_t bytes = static_cast<size_t>(loaded.sprite.width) * static_cast<size_t>(loaded.sprite.height) *
+                             (loaded.pixels ? 8 : 4);
         entry = &cache_.Insert(key, std::move(loaded), bytes);
     }
-    return entry->sprite.texture ? &entry->sprite : nullptr;
+    return entry->sprite.texture ? entry : nullptr;
+}
+
+const SpriteTexture* TextureCache::Get(const std::string& path, bool round) {
+    Entry* entry = Find(path, round);
+    return entry ? &entry->sprite : nullptr;
+}
+
+const SpriteTexture* TextureCache::Get(const std::string& path, bool round, int width, int height) {
+    Entry* base = Find(path, round);
+    if (!base) return nullptr;
+    if (!base->pixels || width > MaxScaledSide || height > MaxScaledSide || width * height < MinScaledArea ||
+        (width == base->sprite.width && height == base->sprite.height)) {
+        return &base->sprite;
+    }
+    const auto key = std::make_tuple(path, round, width, height);
+    if (Entry* scaled = scaled_.Find(key)) return &scaled->sprite;
+    SurfacePtr resized(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!resized || SDL_SoftStretchLinear(base->pixels.get(), nullptr, resized.get(), nullptr) != 0) return &base->sprite;
+    Entry entry = Upload(std::move(resized));
+    entry.pixels.reset();
+    if (!entry.sprite.texture) return &base->sprite;
+    return &scaled_.Insert(key, std::move(entry), static_cast<size_t>(width) * static_cast<size_t>(height) * 4).sprite;
 }
 
 const SpriteTexture& TextureCache::Disc() {
@@ -95,7 +129,7 @@ const SpriteTexture& TextureCache::Disc() {
         if (surface) {
             SDL_FillRect(surface.get(), nullptr, 0xFFFFFFFFu);
             CutToEllipse(surface.get());
-            disc_ = Upload(surface.get());
+            disc_ = Upload(std::move(surface));
         }
     }
     return disc_.sprite;
@@ -104,5 +138,7 @@ const SpriteTexture& TextureCache::Disc() {
 void TextureCache::Forget(const std::string& path) {
     cache_.Erase({path, false});
     cache_.Erase({path, true});
+    // Scaled copies of the old picture are dropped with the rest of that cache.
+    scaled_.Clear();
     warned_.erase(path);
 }

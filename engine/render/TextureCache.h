@@ -4,6 +4,7 @@
 // cut to the inscribed ellipse with a soft edge.
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/render/LruCache.h"
@@ -23,9 +24,16 @@ public:
     // The textures belong to `renderer` and must go before it: destroy the cache first.
     TextureCache(SDL_Renderer* renderer, const Resources& resources);
 
+    // Whether the renderer draws in software, where a scaled copy costs several times an
+    // unscaled one: sprites drawn large at another size then get a copy at that size.
+    bool Software() const { return software_; }
+
     // nullptr, with one warning per path, when the resource is missing or is not a picture. A
     // missing picture is decoded as soon as the resources have it.
     const SpriteTexture* Get(const std::string& path, bool round);
+    // The sprite at `width` x `height` pixels: in software, a copy scaled (smoothly) to that size
+    // when it is large enough for scaling to cost; otherwise the sprite itself.
+    const SpriteTexture* Get(const std::string& path, bool round, int width, int height);
     // A white disc with a soft edge, tinted to draw plain round images.
     const SpriteTexture& Disc();
     // Drops the cached texture of `path` so that the next Get decodes it again.
@@ -37,14 +45,18 @@ private:
     struct Entry {
         TexturePtr owner;
         SpriteTexture sprite;
+        SurfacePtr pixels;  // kept in software, for scaled copies
     };
 
     Entry Load(const std::string& path, bool round);
-    Entry Upload(SDL_Surface* surface) const;
+    Entry Upload(SurfacePtr surface) const;
+    Entry* Find(const std::string& path, bool round);
 
     SDL_Renderer* renderer_;
     const Resources& resources_;
+    bool software_ = false;
     LruCache<std::pair<std::string, bool>, Entry> cache_;
+    LruCache<std::tuple<std::string, bool, int, int>, Entry> scaled_;
     std::set<std::string> warned_;
     Entry disc_;
 };

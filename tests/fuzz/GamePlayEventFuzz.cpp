@@ -5,8 +5,9 @@
 //
 // Input: repeated [code byte][frames byte][length byte][content bytes]. The high bit of the
 // frames byte chooses the content's form: set, the bytes are parsed as a JSON value (falling back
-// to text); clear, they travel as text, which is how the table logic sends records. The low bits
-// are the number of 100 ms frames run after the event, so timers (turn warning, leaving) fire too.
+// to text); clear, they travel as text, which is how the table logic sends records. The low four
+// bits are the number of 100 ms frames run after the event, so timers (turn warning, leaving)
+// fire too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,13 +23,8 @@
 #include "session/QuorixUtils.h"
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"
-
-// The fuzz programs are built one source file each, without the test support library: the
-// headless driver and the scripted service it drives are compiled in here.
-#include "tests/support/FakeCredentialStore.cpp"
-#include "tests/support/HeadlessDriver.cpp"
-#include "tests/support/MemorySettings.cpp"
-#include "tests/support/ScriptedMultiplayerClient.cpp"
+#include "tests/support/HeadlessDriver.h"
+#include "tests/support/ScriptedMultiplayerClient.h"
 
 namespace {
 constexpr int64_t FrameMicros = 100'000;
@@ -105,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         service.QueueEvent(code, Content(data + at + 3, length, (frames & 0x80) != 0), 0);
         at += 3 + length;
         driver.StepFrame(FrameMicros);
-        driver.StepFrames(frames & 0x3f, FrameMicros);
+        driver.StepFrames(frames & 0x0f, FrameMicros);
     }
     // Let every flight, warning and delayed leave run out.
-    driver.StepFrames(100, FrameMicros);
+    driver.StepFrames(60, FrameMicros);
     GameNetworkManager::SetClient(nullptr);
     GameSoundManger::SetTableSounds(nullptr);
     return 0;

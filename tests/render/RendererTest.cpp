@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/AssetPaths.h"
@@ -59,6 +62,33 @@ TEST_F(RendererTest, TableElementsDrawRealPixels) {
     EXPECT_PRED1(IsFelt, Pixel(1000 - radius, 400));
     EXPECT_PRED1(IsFelt, Pixel(1000 - 64, 400 - 64));
     EXPECT_PRED1(IsFelt, Pixel(1000, 400));
+}
+
+TEST_F(RendererTest, RadialFillSweepsFromTwelveOClock) {
+    struct Case {
+        float amount;
+        bool clockwise;
+        float probe;  // where to look, as a fraction of a clockwise turn from 12 o'clock
+        bool lit;
+    };
+    const Case cases[] = {{0.3f, true, 0.2f, true},   {0.3f, true, 0.4f, false},  {0.3f, false, 0.8f, true},
+                          {0.3f, false, 0.2f, false}, {0.8f, true, 0.7f, true},   {0.8f, true, 0.9f, false},
+                          {0.8f, false, 0.1f, false}, {0.8f, false, 0.3f, true},  {0.f, true, 0.1f, false},
+                          {1.f, false, 0.99f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.amount << (c.clockwise ? " clockwise" : " counter-clockwise") << " at "
+                                          << c.probe);
+        ClearScene();
+        AddFelt();
+        auto* image = AddImage("Fill", nullptr, 640.f, 360.f, 200.f, 200.f, {1, 1, 1, 1})->GetComponent<Image>();
+        image->fillMethod = ImageFill::Radial360;
+        image->fillAmount = c.amount;
+        image->fillClockwise = c.clockwise;
+        Draw();
+        const float angle = c.probe * 2.f * 3.14159265f;
+        const SDL_Color pixel = Pixel(640 + static_cast<int>(80.f * std::sin(angle)), 360 - static_cast<int>(80.f * std::cos(angle)));
+        EXPECT_EQ(Near(pixel, {1, 1, 1, 1}, 0), c.lit);
+    }
 }
 
 TEST_F(RendererTest, CardFlipForeshortensAndShowsTheBackPastNinetyDegrees) {
@@ -157,6 +187,39 @@ TEST_F(RendererTest, MissingSpriteDrawsItsColourAndWarnsOnce) {
     driver.Resources().Add("avatars/none", *Art().Load(AssetPaths::Avatar(1)));
     Draw();
     EXPECT_FALSE(Near(Pixel(640, 300), {0, 0, 1, 1}, 40));
+}
+
+// Every generated picture on one sheet (art-sheet.png in the build folder, for people to look at).
+TEST_F(RendererTest, ArtSheetShowsEveryGeneratedPicture) {
+    AddFelt();
+    std::vector<std::pair<std::string, Point>> pictures;  // path and size
+    for (int i = 0; i < AssetPaths::CardCount; ++i) pictures.push_back({AssetPaths::Card(i), {56.f, 78.f}});
+    pictures.push_back({AssetPaths::CardBack, {56.f, 78.f}});
+    for (int i = 1; i <= AssetPaths::ChipCount; ++i) pictures.push_back({AssetPaths::Chip(i), {48.f, 48.f}});
+    for (const char* marker : {AssetPaths::DealerButton, AssetPaths::SmallBlind, AssetPaths::BigBlind}) {
+        pictures.push_back({marker, {48.f, 48.f}});
+    }
+    for (const char* kind : {"Bet", "Check", "Call", "Raise", "AllIn", "Fold"}) {
+        pictures.push_back({AssetPaths::BetKind(kind), {84.f, 32.f}});
+    }
+    for (int i = 1; i <= AssetPaths::AvatarCount; ++i) pictures.push_back({AssetPaths::Avatar(i), {64.f, 64.f}});
+    pictures.push_back({AssetPaths::DefaultProfilePicture, {64.f, 64.f}});
+    for (int i = 1; i <= AssetPaths::EmojiCount; ++i) pictures.push_back({AssetPaths::Emoji(i), {56.f, 56.f}});
+    pictures.push_back({AssetPaths::TurnRing, {64.f, 64.f}});
+    auto cellCentre = [](size_t i) { return Point{46.f + 88.f * static_cast<float>(i % 14), 46.f + 88.f * static_cast<float>(i / 14)}; };
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Point at = cellCentre(i);
+        AddImage(pictures[i].first, nullptr, at.x, at.y, pictures[i].second.x, pictures[i].second.y, {1, 1, 1, 1},
+                 pictures[i].first);
+    }
+    AddImage(AssetPaths::TableFelt, nullptr, 1010.f, 630.f, 360.f, 170.f, {1, 1, 1, 1}, AssetPaths::TableFelt);
+    Draw();
+    Save("art-sheet");
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int x = static_cast<int>(cellCentre(i).x);
+        const int y = static_cast<int>(cellCentre(i).y);
+        EXPECT_GT(Count(x - 30, y - 18, x + 30, y + 18, [](SDL_Color p) { return !IsFelt(p); }), 100) << pictures[i].first;
+    }
 }
 
 TEST_F(RendererTest, TypefaceHasTheRupeeSignAndTheSuits) {

@@ -32,6 +32,8 @@ protected:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application went to the background (true) or came back (false); see Engine::SetApplicationPaused.
+    virtual void OnApplicationPause(bool /*pauseStatus*/) {}
 
 private:
     friend class GameObject;

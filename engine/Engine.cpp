@@ -100,6 +100,16 @@ void Engine::UpdateAll() {
     }
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    CollectComponents();
+    std::vector<Ref<Component>> listeners(frameComponents_.begin(), frameComponents_.end());
+    for (auto& component : listeners) {
+        if (component && component->IsActiveAndEnabled()) component->OnApplicationPause(paused);
+    }
+}
+
 void Engine::DestroyNow(GameObject& object) {
     std::vector<GameObject*> subtree;
     std::vector<GameObject*> pending{&object};

@@ -63,6 +63,11 @@ public:
     void RemoveFramePoll(PollId id);
     void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
 
+    // The platform reports the application going to the background and back; every active
+    // component hears it at once.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return paused_; }
+
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -94,5 +99,6 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> frameComponents_;
     bool quitRequested_ = false;
+    bool paused_ = false;
     Engine* previous_ = nullptr;
 };

@@ -150,7 +150,7 @@ public:
 
     // Background, connection and leaving (GamePlayConnection.cpp).
     // The platform's pause handler: true when going to the background, false on return.
-    void OnApplicationPause(bool pauseStatus);
+    void OnApplicationPause(bool pauseStatus) override;
     void SendBackgroundEvent(bool IsBackground);
     void ResumePlayer(const ::ResumePlayer& data);
     void MyconnectionLost(const std::string& reason);

@@ -180,3 +180,24 @@ TEST(Prefab, EachInstanceIsAFreshCopyUnderItsParent) {
     EXPECT_EQ(built, 2);
 }
 }  // namespace
+
+namespace {
+class PauseListener : public Component {
+public:
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST(Lifecycle, ApplicationPauseReachesActiveComponentsOnceEachWay) {
+    HeadlessDriver driver;
+    auto* active = GameObject::Create("Active")->AddComponent<PauseListener>();
+    GameObject* hidden = GameObject::Create("Hidden");
+    auto* inactive = hidden->AddComponent<PauseListener>();
+    hidden->SetActive(false);
+    driver.GetEngine().SetApplicationPaused(true);
+    driver.GetEngine().SetApplicationPaused(true);
+    driver.GetEngine().SetApplicationPaused(false);
+    EXPECT_EQ(active->heard, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(inactive->heard.empty());
+}
+}  // namespace

@@ -7,7 +7,11 @@
 
 #include "engine/Engine.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/DropdownList.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -159,6 +163,38 @@ TEST_F(RendererTest, ShapesTurnsAndClips) {
     EXPECT_TRUE(Near(Pixel(830, 360), {1, 0, 0, 1}, 0));
     EXPECT_PRED1(IsFelt, Pixel(900, 360));  // the content is cut at the scroll view's edge
     EXPECT_TRUE(Near(Pixel(1100, 360), {(1.f + Felt.r) / 2.f, (1.f + Felt.g) / 2.f, (1.f + Felt.b) / 2.f, 1}, 3));
+}
+
+TEST_F(RendererTest, FieldsOutlinesAndTheOpenListAreDrawn) {
+    AddFelt();
+    const Color box{0.9f, 0.9f, 0.9f, 1.f};
+    auto* typed = AddImage("Typed", nullptr, 300.f, 200.f, 300.f, 50.f, box)->AddComponent<InputField>();
+    typed->SetText("secret");
+    typed->SetContentType(InputContentType::Password);
+    auto* empty = AddImage("Empty", nullptr, 300.f, 300.f, 300.f, 50.f, box)->AddComponent<InputField>();
+    empty->placeholder = "E-mail";
+    GameObject* framed = AddImage("Framed", nullptr, 300.f, 450.f, 100.f, 100.f, {0, 0, 1, 1});
+    framed->AddComponent<Outline>()->effectColor = {1, 0, 0, 1};
+    auto* dropdown = AddImage("Dropdown", nullptr, 800.f, 200.f, 300.f, 40.f, box)->AddComponent<Dropdown>();
+    dropdown->options = {"One", "Two", "Three"};
+    dropdown->SetValue(1);
+    AddImage("Below", nullptr, 800.f, 320.f, 300.f, 40.f, {1, 0, 0, 1});
+    DropdownList list;
+    list.Open(*dropdown);
+    renderer->Draw(driver.GetEngine().Scenes(), &list);
+    pixels = device->ReadPixels();
+    Save("fields");
+    auto inked = [](SDL_Color p) { return p.r < 150; };
+    EXPECT_GT(Count(160, 180, 440, 220, inked), 40);                      // the stars of the password
+    EXPECT_GT(Count(160, 280, 440, 320, [](SDL_Color p) { return p.r < 200; }), 20);  // the dimmer placeholder
+    EXPECT_EQ(Count(160, 280, 440, 320, [](SDL_Color p) { return p.r < 60; }), 0);
+    EXPECT_TRUE(Near(Pixel(300, 398), {1, 0, 0, 1}, 0));  // the outline just outside the box
+    EXPECT_TRUE(Near(Pixel(300, 420), {0, 0, 1, 1}, 0));
+    EXPECT_PRED1(IsFelt, Pixel(300, 395));
+    // The list's rows lie below the drop-down, over what is there; the chosen one is marked.
+    EXPECT_FALSE(Near(Pixel(700, 320), {1, 0, 0, 1}, 40));
+    EXPECT_GT(Pixel(950, 280).b, Pixel(950, 240).r + 10);
+    EXPECT_GT(Count(660, 265, 940, 295, inked), 20);  // "Two" on the second row
 }
 
 TEST_F(RendererTest, ToggleCheckMarkShowsOnlyWhileOn) {

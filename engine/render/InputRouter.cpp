@@ -58,6 +58,15 @@ void InputRouter::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(event.window.data1, event.window.data2);
+            // A minimised desktop window is the desktop's way of going to the background.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.SetApplicationPaused(true);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine_.SetApplicationPaused(false);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            engine_.SetApplicationPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            engine_.SetApplicationPaused(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -268,3 +268,24 @@ TEST_F(InputRouterTest, ClosingTheWindowAsksTheEngineToQuit) {
     EXPECT_TRUE(driver.GetEngine().QuitRequested());
 }
 }  // namespace
+
+namespace {
+class PauseSpy : public Component {
+public:
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST_F(InputRouterTest, BackgroundAndForegroundReachTheComponents) {
+    auto* spy = GameObject::Create("Table")->AddComponent<PauseSpy>();
+    SDL_Event event{};
+    event.type = SDL_APP_WILLENTERBACKGROUND;
+    router.HandleEvent(event);
+    event.type = SDL_APP_DIDENTERFOREGROUND;
+    router.HandleEvent(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    router.HandleEvent(event);
+    EXPECT_EQ(spy->heard, (std::vector<bool>{true, false, true}));
+}
+}  // namespace

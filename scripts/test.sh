@@ -8,7 +8,8 @@ BUILD=build
 FLAGS=()
 if [[ "${1:-}" == "--sanitize" ]]; then
   BUILD=build-asan
-  FLAGS=(-DPOKER_SANITIZE=ON -DPOKER_WERROR=ON)
+  # The benchmarks are built by the plain test command; the sanitizer build skips them.
+  FLAGS=(-DPOKER_SANITIZE=ON -DPOKER_WERROR=ON -DPOKER_BENCH=OFF)
 fi
 JOBS=$(nproc)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${FLAGS[@]}"

@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "scenes/LayoutKit.h"
 #include "table/ChatHistoryItemInfo.h"
 #include "table/ChatList.h"
 #include "table/ChatPopUp.h"
@@ -34,30 +35,16 @@ constexpr float EmojiSize = 60.f;
 constexpr int EmojiPerRow = 6;
 static_assert(ChatPopUp::EmojiCount == AssetPaths::EmojiCount, "one emoji button per emoji picture");
 
-constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
-constexpr Color PanelDark{0.07f, 0.09f, 0.08f, 0.94f};
 constexpr Color CellGreen{0.13f, 0.36f, 0.22f, 1.f};
 constexpr Color OwnBubble{0.20f, 0.34f, 0.52f, 1.f};
 constexpr Color OtherBubble{0.24f, 0.26f, 0.27f, 1.f};
-constexpr Color ButtonDark{0.12f, 0.14f, 0.13f, 0.9f};
 constexpr Color Invisible{0.f, 0.f, 0.f, 0.f};
 
-GameObject* MakeObject(const std::string& name, GameObject* parent, Vector3 at, float width, float height) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetLocalPosition(at);
-    object->SetSize(width, height);
-    return object;
-}
-
-Text* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,
-               float width, float height, TextAlignment alignment = TextAlignment::Center) {
-    auto* label = MakeObject(name, parent, at, width, height)->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = Cream;
-    label->alignment = alignment;
-    return label;
-}
+using LayoutKit::ButtonDark;
+using LayoutKit::Cream;
+using LayoutKit::MakeObject;
+using LayoutKit::PanelDark;
+using LayoutKit::MakeText;
 
 // A button whose click plays the click sound and then runs `action`.
 template <typename Action>

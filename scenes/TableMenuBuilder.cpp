@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "scenes/LayoutKit.h"
 #include "table/ExitGameHandler.h"
 #include "table/GamePlay.h"
 #include "table/GamePlayOption.h"
@@ -30,29 +31,15 @@ constexpr Vector3 StatesOuterAt{-640.f - StatesWidth / 2.f, 0.f, 0.f};
 constexpr Vector3 StatesTabAt{StatesWidth / 2.f + 24.f, -StatesHeight / 2.f + 60.f, 0.f};
 constexpr Vector3 CanvasCentre{640.f, 360.f, 0.f};
 
-constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
-constexpr Color PanelDark{0.07f, 0.09f, 0.08f, 0.94f};
-constexpr Color ButtonDark{0.12f, 0.14f, 0.13f, 0.9f};
 constexpr Color ButtonGreen{0.13f, 0.40f, 0.22f, 1.f};
 constexpr Color ButtonRed{0.55f, 0.14f, 0.12f, 1.f};
 constexpr Color Shade{0.f, 0.f, 0.f, 0.6f};
 
-GameObject* MakeObject(const std::string& name, GameObject* parent, Vector3 at, float width, float height) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetLocalPosition(at);
-    object->SetSize(width, height);
-    return object;
-}
-
-Text* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,
-               float width, float height, TextAlignment alignment = TextAlignment::Center) {
-    auto* label = MakeObject(name, parent, at, width, height)->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = Cream;
-    label->alignment = alignment;
-    return label;
-}
+using LayoutKit::ButtonDark;
+using LayoutKit::Cream;
+using LayoutKit::MakeObject;
+using LayoutKit::PanelDark;
+using LayoutKit::MakeText;
 
 // A labelled button; its actions are wired by the component that owns it.
 Button* MakeButton(const std::string& name, GameObject* parent, const std::string& caption, Vector3 at, float width,

@@ -1,5 +1,6 @@
 // The game client: in a window by default; --headless runs the engine without one;
-// --screenshot PATH --after SECONDS draws one frame off-screen after that much game time.
+// --screenshot PATH --after SECONDS draws one frame off-screen after that much game time;
+// --replay FILE plays a recorded table-event stream at a table instead of the start screen.
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoundGenerator.h"
+#include "scenes/ReplayScene.h"
 #include "scenes/StartScene.h"
 #include "session/AppConfig.h"
 
@@ -40,6 +42,7 @@ struct Options {
     long frameLimit = -1;
     std::string screenshotPath;
     double screenshotAfter = 0.0;
+    std::string replayFile;
 };
 
 std::string DefaultDataFolder() {
@@ -50,7 +53,7 @@ std::string DefaultDataFolder() {
 
 void Usage() {
     std::cout << "usage: poker [--headless] [--screenshot PATH [--after SECONDS]] [--service ws://HOST:PORT]\n"
-                 "             [--config FILE] [--data DIR] [--frames N]\n";
+                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE]\n";
 }
 
 void NoDisplay(const std::string& reason) {
@@ -77,12 +80,14 @@ std::unique_ptr<MemoryResources> GeneratedResources() {
     return resources;
 }
 
-// Runs until game time reaches the due time, then draws one frame off-screen and saves it.
-int TakeScreenshot(Engine& engine, const Options& options, MainLoopOptions loop) {
+// Steps the engine in whole frames of 1/60 s of game time, without waiting, until the due
+// time, then draws one frame off-screen and saves it: the same run gives the same picture.
+int TakeScreenshot(Engine& engine, const Options& options, const MainLoopOptions& loop) {
     auto device = RenderDevice::OpenOffscreen(1280, 720);
     if (!device) return 1;
     Log::Info("screenshot: drawing with ", device->Description());
     Renderer renderer(device->Renderer(), engine.GetResources());
+    constexpr int64_t FrameMicros = 16'667;
     const int64_t due = SecondsToMicros(options.screenshotAfter);
     bool taken = false;
     bool saved = false;
@@ -93,7 +98,11 @@ int TakeScreenshot(Engine& engine, const Options& options, MainLoopOptions loop)
         saved = device->SavePng(options.screenshotPath);
         engine.RequestQuit();
     });
-    RunMainLoop(engine, loop);
+    for (long frames = 0; !engine.QuitRequested() && (loop.maxFrames < 0 || frames < loop.maxFrames) &&
+                          (!loop.keepRunning || loop.keepRunning());
+         ++frames) {
+        engine.Step(FrameMicros);
+    }
     engine.SetRenderer(nullptr);
     if (!taken) {
         std::cerr << "poker: stopped before the screenshot was due\n";
@@ -136,6 +145,13 @@ int main(int argc, char** argv) {
             if (!config.LoadFile(value())) return 2;
         } else if (arg == "--data") {
             config.Set("data", value());
+        } else if (arg == "--replay") {
+            options.replayFile = value();
+            std::error_code missing;
+            if (!std::filesystem::is_regular_file(options.replayFile, missing)) {
+                std::cerr << "poker: --replay needs a file of table events, not \"" << options.replayFile << "\"\n";
+                return 2;
+            }
         } else if (arg == "--frames") {
             options.frameLimit = std::strtol(value().c_str(), nullptr, 10);
         } else if (arg == "--help" || arg == "-h") {
@@ -199,8 +215,13 @@ int main(int argc, char** argv) {
     platform.resources = std::move(resources);
     Engine engine(std::move(platform));
     running = &engine;
-    StartScene::Register(engine.Scenes());
-    engine.Scenes().LoadScene(StartScene::Name);
+    if (options.replayFile.empty()) {
+        StartScene::Register(engine.Scenes());
+        engine.Scenes().LoadScene(StartScene::Name);
+    } else {
+        ReplayScene::Register(engine.Scenes(), options.replayFile);
+        engine.Scenes().LoadScene(ReplayScene::Name);
+    }
 
     MainLoopOptions loop;
     loop.maxFrames = options.frameLimit;

@@ -184,6 +184,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // LeaveMyRoom with `onSuccess` as the success step and the usual failure and completion steps.
+    void LeaveRoomThen(void (GamePlay::*onSuccess)());
     // Handlers of the decoded events; the chat ones read their own content.
     void Dispatch(const TableEvent& event);
     void SetUpTable(const ::TableInfo& tableInfo);

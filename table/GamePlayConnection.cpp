@@ -77,42 +77,25 @@ void GamePlay::OtherPlayerconnectionLost(const RoomPlayer& player) {
     }, SearchingWaitDelay);
 }
 
-void GamePlay::LeaveRoom() {
-    GameNetworkManager* network = GameNetworkManager::Instance;
-    if (!network) {
-        Log::Warning("GamePlay: no session manager to leave the room with");
-        return;
-    }
-    Ref<GamePlay> self(this);
-    network->LeaveMyRoom(
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomSuccess();
-        },
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomFailure();
-        },
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomProcessComplete();
-        });
-}
+void GamePlay::LeaveRoom() { LeaveRoomThen(&GamePlay::OnLeaveMyRoomSuccess); }
 
-void GamePlay::AlReadyPlayingLeave() {
+void GamePlay::AlReadyPlayingLeave() { LeaveRoomThen(&GamePlay::OnLeaveMyRoomSuccessAlReadyPlaying); }
+
+// The leave callbacks may come after the table view is gone, so they hold the controller weakly.
+void GamePlay::LeaveRoomThen(void (GamePlay::*onSuccess)()) {
     GameNetworkManager* network = GameNetworkManager::Instance;
     if (!network) {
         Log::Warning("GamePlay: no session manager to leave the room with");
         return;
     }
     Ref<GamePlay> self(this);
-    network->LeaveMyRoom(
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomSuccessAlReadyPlaying();
-        },
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomFailure();
-        },
-        [self] {
-            if (GamePlay* table = self.Get()) table->OnLeaveMyRoomProcessComplete();
-        });
+    auto call = [self](void (GamePlay::*step)()) {
+        return [self, step] {
+            if (GamePlay* table = self.Get()) (table->*step)();
+        };
+    };
+    network->LeaveMyRoom(call(onSuccess), call(&GamePlay::OnLeaveMyRoomFailure),
+                         call(&GamePlay::OnLeaveMyRoomProcessComplete));
 }
 
 void GamePlay::OnLeaveMyRoomSuccess() {

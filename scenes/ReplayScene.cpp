@@ -1,0 +1,79 @@
+#include "scenes/ReplayScene.h"
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/ui/Text.h"
+#include "scenes/ReplayClient.h"
+#include "scenes/TableViewBuilder.h"
+#include "session/GameNetworkManager.h"
+#include "session/PlayerConfig.h"
+#include "session/PlayerDataModel.h"
+#include "session/QuorixUtils.h"
+#include "ui/GamePopup.h"
+#include "ui/GameSoundManger.h"
+#include "ui/QuitOnEscapeOrBack.h"
+
+namespace {
+GameObject* MakePopup(GameObject* parent, const std::string& name) {
+    GameObject* popup = GameObject::Create(name, parent);
+    GameObject::Create("Panel", popup);
+    popup->SetActive(false);
+    return popup;
+}
+
+void BuildPopups() {
+    GameObject* root = GameObject::Create("GamePopup");
+    auto* popups = root->AddComponent<GamePopup>();
+    static const char* names[] = {"",          "Menu",     "Info",    "Setting", "Bonus",        "BuyChips",
+                                  "FreeChips", "VipClub", "Support", "AvtarProfile", "SettingWeb"};
+    for (int type = 1; type <= 10; ++type) popups->SetPopup(static_cast<PopupType>(type), MakePopup(root, names[type]));
+    popups->LowFundPopUp = MakePopup(root, "LowFund");
+    popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
+    popups->InternetDisconnectPopUp = MakePopup(root, "Disconnect");
+    popups->ProgressDialog = MakePopup(root, "Progress");
+}
+
+void BuildSounds() {
+    GameObject* soundObject = GameObject::Create("GameSoundManger");
+    auto* sounds = soundObject->AddComponent<GameSoundManger>();
+    auto* click = GameObject::Create("SoundButtonClick", soundObject)->AddComponent<AudioSource>();
+    click->clip = AssetPaths::SoundClick;
+    sounds->SoundButtonClick = click;
+}
+
+PlayerDataModel LocalPlayer() {
+    PlayerDataModel player;
+    player.QuorixID = 1;
+    player.UserID = ReplayScene::LocalAccount;
+    player.UserName = "Ravi";
+    player.Score = "5000.5";
+    player.CashPoints = 100000;
+    player.ProfilePicUrl = ReplayClient::PictureAddress(1);
+    return player;
+}
+
+}  // namespace
+
+void ReplayScene::Register(SceneManager& scenes, std::string file, ReplayPacing pacing) {
+    scenes.Register(Name, [file = std::move(file), pacing](Scene& scene) { Build(scene, file, pacing); });
+}
+
+void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pacing) {
+    GameObject* replayObject = GameObject::Create("Replay");
+    replayObject->AddComponent<QuitOnEscapeOrBack>();
+    auto* replay = replayObject->AddComponent<TableReplay>();
+
+    GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
+    BuildPopups();
+    BuildSounds();
+    PlayerConfig::SavePlayerData(LocalPlayer());
+    QuorixUtils::SaveUserInQuorix();
+
+    GameObject* lobby = GameObject::Create("Lobby");
+    lobby->SetSize(1280.f, 720.f);
+    lobby->SetPosition({640.f, 360.f, 0.f});
+    BuildTableView(lobby)->SetActive(true);
+    replay->Play(TableReplay::LoadEvents(file), pacing);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A recorded hand played back at a table: the popup manager, the sound manager, the local
+// player's record (account "1001", as the recordings know it) and the table view switched on,
+// fed from a TableReplay ("Replay/TableReplay") on a ReplayClient. Seat pictures are the
+// generated avatars. Nothing is sent anywhere.
+#include <string>
+
+#include "scenes/TableReplay.h"
+
+class Scene;
+class SceneManager;
+
+class ReplayScene {
+public:
+    static constexpr const char* Name = "Replay";
+    static constexpr const char* LocalAccount = "1001";
+
+    // The scene plays the events of `file` when it loads.
+    static void Register(SceneManager& scenes, std::string file, ReplayPacing pacing = {});
+    static void Build(Scene& scene, const std::string& file, const ReplayPacing& pacing);
+};

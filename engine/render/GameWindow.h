@@ -33,4 +33,5 @@ private:
     DropdownList list_;
     std::unique_ptr<InputRouter> router_;
     Engine::PollId poll_ = 0;
+    bool presented_ = false;
 };

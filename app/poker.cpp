@@ -23,6 +23,10 @@
 #include "engine/platform/SqliteSettings.h"
 #include "engine/render/ArtGenerator.h"
 #include "engine/render/GameWindow.h"
+#include "service/EmbeddedService.h"
+#include "session/FrameServiceClient.h"
+#include "session/GameNetworkManager.h"
+#include "session/WebSocketChannel.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoundGenerator.h"
@@ -215,7 +219,26 @@ int main(int argc, char** argv) {
     platform.resources = std::move(resources);
     Engine engine(std::move(platform));
     running = &engine;
+    // The multiplayer service: embedded in this process unless --service names one. A replay
+    // brings its own stand-in and needs neither.
+    std::unique_ptr<EmbeddedService> embedded;
+    std::unique_ptr<FrameServiceClient> remote;
     if (options.replayFile.empty()) {
+        if (config.serviceAddress.empty()) {
+            embedded = std::make_unique<EmbeddedService>();
+            embedded->PollEveryFrame(engine);
+            GameNetworkManager::SetClient(&embedded->Client());
+        } else {
+            if (!WebSocketChannel::ParseAddress(config.serviceAddress)) {
+                std::cerr << "poker: --service needs ws://HOST:PORT or wss://HOST:PORT\n";
+                return 2;
+            }
+            const std::string address = config.serviceAddress;
+            remote = std::make_unique<FrameServiceClient>(
+                [address] { return std::make_unique<WebSocketChannel>(address); }, EmbeddedService::EngineClock());
+            engine.AddFramePoll([client = remote.get()] { client->Service(); });
+            GameNetworkManager::SetClient(remote.get());
+        }
         StartScene::Register(engine.Scenes());
         engine.Scenes().LoadScene(StartScene::Name);
     } else {
@@ -245,5 +268,6 @@ int main(int argc, char** argv) {
         }
     }
     running = nullptr;
+    GameNetworkManager::SetClient(nullptr);
     return status;
 }

@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOKER_FUZZ=ON >/dev/null
+# -O1 with line tables: crash reports keep their lines, and the Boost.Beast units compile much faster.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DPOKER_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 status=0
 for target in build-fuzz/tests/fuzz/fuzz_*; do

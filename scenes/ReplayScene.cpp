@@ -6,6 +6,7 @@
 #include "engine/render/AssetPaths.h"
 #include "engine/ui/Text.h"
 #include "scenes/ReplayClient.h"
+#include "scenes/SharedManagersBuilder.h"
 #include "scenes/TableViewBuilder.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
@@ -16,33 +17,6 @@
 #include "ui/QuitOnEscapeOrBack.h"
 
 namespace {
-GameObject* MakePopup(GameObject* parent, const std::string& name) {
-    GameObject* popup = GameObject::Create(name, parent);
-    GameObject::Create("Panel", popup);
-    popup->SetActive(false);
-    return popup;
-}
-
-void BuildPopups() {
-    GameObject* root = GameObject::Create("GamePopup");
-    auto* popups = root->AddComponent<GamePopup>();
-    static const char* names[] = {"",          "Menu",     "Info",    "Setting", "Bonus",        "BuyChips",
-                                  "FreeChips", "VipClub", "Support", "AvtarProfile", "SettingWeb"};
-    for (int type = 1; type <= 10; ++type) popups->SetPopup(static_cast<PopupType>(type), MakePopup(root, names[type]));
-    popups->LowFundPopUp = MakePopup(root, "LowFund");
-    popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
-    popups->InternetDisconnectPopUp = MakePopup(root, "Disconnect");
-    popups->ProgressDialog = MakePopup(root, "Progress");
-}
-
-void BuildSounds() {
-    GameObject* soundObject = GameObject::Create("GameSoundManger");
-    auto* sounds = soundObject->AddComponent<GameSoundManger>();
-    auto* click = GameObject::Create("SoundButtonClick", soundObject)->AddComponent<AudioSource>();
-    click->clip = AssetPaths::SoundClick;
-    sounds->SoundButtonClick = click;
-}
-
 PlayerDataModel LocalPlayer() {
     PlayerDataModel player;
     player.QuorixID = 1;
@@ -66,8 +40,8 @@ void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pac
     auto* replay = replayObject->AddComponent<TableReplay>();
 
     GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
-    BuildPopups();
-    BuildSounds();
+    BuildGamePopup();
+    BuildGameSoundManger();
     PlayerConfig::SavePlayerData(LocalPlayer());
     QuorixUtils::SaveUserInQuorix();
 

@@ -103,7 +103,7 @@ void GamePlay::Start() { Preferences::Current_Scene_Type = Constants::Scene_Type
 
 void GamePlay::OnDestroy() {
     if (instance == this) instance = nullptr;
-    if (GameSoundManger::HasTable()) GameSoundManger::SetTableSounds(nullptr);
+    GameSoundManger::ClearTableSounds(&tableSounds_);
 }
 
 void GamePlay::GoToLobby() {

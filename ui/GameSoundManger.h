@@ -27,6 +27,10 @@ public:
 
     // The table controller lends its sources while it exists and takes them back when it goes.
     static void SetTableSounds(const TableSounds* sounds) { tableSounds_ = sounds; }
+    // Takes back only the lender's own sources: a newer table may have lent its sources since.
+    static void ClearTableSounds(const TableSounds* sounds) {
+        if (tableSounds_ == sounds) tableSounds_ = nullptr;
+    }
     static bool HasTable() { return tableSounds_ != nullptr; }
 
     void PlayButtonClick();

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/json/Json.h"
 #include "engine/ui/Text.h"
+#include "scenes/SharedManagersBuilder.h"
 #include "scenes/TableViewBuilder.h"
 #include "session/Constants.h"
 #include "session/GameNetworkManager.h"
@@ -29,26 +30,14 @@
 namespace {
 constexpr int64_t FrameMicros = 100'000;
 
-GameObject* MakePopup(GameObject* parent, const char* name) {
-    GameObject* popup = GameObject::Create(name, parent);
-    GameObject::Create("Panel", popup);
-    popup->SetActive(false);
-    return popup;
-}
-
 void BuildTable(HeadlessDriver& driver, ScriptedMultiplayerClient& service) {
     driver.GetEngine().Scenes().Register(Constants::Scene_Type_Lobby, [](Scene&) {});
     GameNetworkManager::SetClient(&service);
     service.SetConnected(true);
     service.SetAutoAnswer(true);
     GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
-    GameObject* popupRoot = GameObject::Create("GamePopup");
-    auto* popups = popupRoot->AddComponent<GamePopup>();
-    popups->LowFundPopUp = MakePopup(popupRoot, "LowFund");
-    popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
-    popups->InternetDisconnectPopUp = MakePopup(popupRoot, "Disconnect");
-    popups->ProgressDialog = MakePopup(popupRoot, "Progress");
-    GameObject::Create("GameSoundManger")->AddComponent<GameSoundManger>();
+    BuildGamePopup();
+    BuildGameSoundManger();
 
     PlayerDataModel player;
     player.UserID = "1001";

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
+#include "scenes/SharedManagersBuilder.h"
 #include "scenes/TableViewBuilder.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
@@ -32,12 +33,6 @@ bool Outlined(const GameObject& object) {
     return outline && outline->Enabled();
 }
 
-GameObject* MakePopup(GameObject* parent, const std::string& name) {
-    GameObject* popup = GameObject::Create(name, parent);
-    GameObject::Create("Panel", popup);
-    popup->SetActive(false);
-    return popup;
-}
 }  // namespace
 
 PlayerDataModel TableFixture::DefaultPlayer() {
@@ -63,12 +58,8 @@ TableFixture::TableFixture(PlayerDataModel record) : player(std::move(record)) {
     service.SetConnected(true);
     service.SetAutoAnswer(true);
     network = GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
-    BuildPopups();
-    GameObject* soundObject = GameObject::Create("GameSoundManger");
-    sounds = soundObject->AddComponent<GameSoundManger>();
-    auto* click = GameObject::Create("SoundButtonClick", soundObject)->AddComponent<AudioSource>();
-    click->clip = "sounds/click";
-    sounds->SoundButtonClick = click;
+    popups = BuildGamePopup();
+    sounds = BuildGameSoundManger();
 
     PlayerConfig::SavePlayerData(player);
     QuorixUtils::SaveUserInQuorix();
@@ -88,18 +79,6 @@ TableFixture::~TableFixture() {
     GameNetworkManager::ConnectionLost = nullptr;
     GameNetworkManager::OtherPlayerConnectionLost = nullptr;
     GameNetworkManager::GetSentEventResponse = nullptr;
-}
-
-void TableFixture::BuildPopups() {
-    GameObject* root = GameObject::Create("GamePopup");
-    popups = root->AddComponent<GamePopup>();
-    static const char* names[] = {"",          "Menu",     "Info",    "Setting", "Bonus",       "BuyChips",
-                                  "FreeChips", "VipClub", "Support", "AvtarProfile", "SettingWeb"};
-    for (int type = 1; type <= 10; ++type) popups->SetPopup(static_cast<PopupType>(type), MakePopup(root, names[type]));
-    popups->LowFundPopUp = MakePopup(root, "LowFund");
-    popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
-    popups->InternetDisconnectPopUp = MakePopup(root, "Disconnect");
-    popups->ProgressDialog = MakePopup(root, "Progress");
 }
 
 std::filesystem::path TableFixture::FixturePath(const std::string& name) {

@@ -114,5 +114,4 @@ public:
     GamePlay* gamePlay = nullptr;
 
 private:
-    void BuildPopups();
 };

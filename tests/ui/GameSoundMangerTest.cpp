@@ -65,6 +65,17 @@ TEST_F(SoundFixture, TableSoundsNeedTheTableController) {
     EXPECT_EQ(driver.Audio().CountPlayed("sounds/chips"), 1u);
 }
 
+TEST_F(SoundFixture, AnOlderTableCannotTakeBackANewerTablesSounds) {
+    TableSounds older;
+    GameSoundManger::SetTableSounds(&older);
+    GameSoundManger::SetTableSounds(&table);
+    GameSoundManger::ClearTableSounds(&older);
+    manager->PlayChipCollection();
+    EXPECT_EQ(driver.Audio().CountPlayed("sounds/chips"), 1u);
+    GameSoundManger::ClearTableSounds(&table);
+    EXPECT_FALSE(GameSoundManger::HasTable());
+}
+
 TEST_F(SoundFixture, ButtonHelpersPlayTheClickAndSwapFaces) {
     Utilities::PlayButtonClick();
     EXPECT_EQ(driver.Audio().CountPlayed("sounds/click"), 1u);

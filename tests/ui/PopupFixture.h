@@ -1,10 +1,11 @@
 #pragma once
-// A popup manager with every popup it knows, each with its panel as first child.
+// The game's popup manager, plus the yes/no question and the alert the tests need.
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "scenes/SharedManagersBuilder.h"
 #include "session/Preferences.h"
 #include "tests/support/HeadlessDriver.h"
 #include "ui/AlertDialogController.h"
@@ -23,17 +24,11 @@ struct PopupFixture : ::testing::Test {
 
     void SetUp() override {
         Preferences::ResetProcessValues();
-        GameObject* root = GameObject::Create("GamePopup");
-        popups = root->AddComponent<GamePopup>();
-        static const char* names[] = {"", "Menu", "Info", "Setting", "Bonus", "BuyChips", "FreeChips",
-                                      "VipClub", "Support", "AvtarProfile", "SettingWeb"};
-        for (int type = 1; type <= 10; ++type) popups->SetPopup(static_cast<PopupType>(type), MakePopup(root, names[type]));
+        popups = BuildGamePopup();
+        GameObject* root = &popups->gameObject();
         GameObject* yesNo = MakePopup(root, "YesNo");
         popups->YesNoPopup = yesNo;
         popups->YesNoPopupMessage = GameObject::Create("Message", yesNo->Child(0))->AddComponent<Text>();
-        popups->LowFundPopUp = MakePopup(root, "LowFund");
-        popups->LowFundPopUpText = GameObject::Create("Text", popups->LowFundPopUp->Child(0))->AddComponent<Text>();
-        popups->InternetDisconnectPopUp = MakePopup(root, "Disconnect");
         GameObject* alert = MakePopup(root, "Alert");
         auto* controller = alert->AddComponent<AlertDialogController>();
         controller->TextMessage = GameObject::Create("Message", alert->Child(0))->AddComponent<Text>();

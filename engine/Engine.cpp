@@ -69,20 +69,20 @@ void Engine::RunPolls() {
     std::erase_if(polls_, [](const auto& entry) { return !entry.second; });
 }
 
-void Engine::CollectComponents() {
-    frameComponents_.clear();
+void Engine::CollectComponents(std::vector<Component*>& out) {
+    out.clear();
     std::vector<GameObject*> objects;
     for (Scene* scene : {&scenes_.Persistent(), &scenes_.ActiveScene()}) {
         for (size_t i = 0; i < scene->RootCount(); ++i) GameObject::CollectActive(*scene->Root(i), objects);
     }
     for (GameObject* object : objects) {
-        for (const auto& component : object->Components()) frameComponents_.push_back(component.get());
+        for (const auto& component : object->Components()) out.push_back(component.get());
     }
 }
 
 void Engine::FixedUpdateAll() {
     // Destruction is deferred to the end of the frame, so the collected pointers stay valid.
-    CollectComponents();
+    CollectComponents(frameComponents_);
     for (Component* component : frameComponents_) {
         if (!component->IsActiveAndEnabled()) continue;
         component->RunStart();
@@ -91,7 +91,7 @@ void Engine::FixedUpdateAll() {
 }
 
 void Engine::UpdateAll() {
-    CollectComponents();
+    CollectComponents(frameComponents_);
     for (Component* component : frameComponents_) {
         if (component->IsActiveAndEnabled()) component->RunStart();
     }
@@ -103,8 +103,10 @@ void Engine::UpdateAll() {
 void Engine::SetApplicationPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    CollectComponents();
-    std::vector<Ref<Component>> listeners(frameComponents_.begin(), frameComponents_.end());
+    // May be reported from inside a frame's updates, so it must not reuse the frame's list.
+    std::vector<Component*> active;
+    CollectComponents(active);
+    std::vector<Ref<Component>> listeners(active.begin(), active.end());
     for (auto& component : listeners) {
         if (component && component->IsActiveAndEnabled()) component->OnApplicationPause(paused);
     }

@@ -85,7 +85,8 @@ private:
     void RunPolls();
     void UpdateAll();
     void FixedUpdateAll();
-    void CollectComponents();
+    // The components of every active object, in hierarchy order.
+    void CollectComponents(std::vector<Component*>& out);
     void DestroyNow(GameObject& object);
 
     Platform platform_;

@@ -201,3 +201,28 @@ TEST(Lifecycle, ApplicationPauseReachesActiveComponentsOnceEachWay) {
     EXPECT_TRUE(inactive->heard.empty());
 }
 }  // namespace
+
+namespace {
+class Plain : public Component {};
+
+// Reports a pause from inside its own Update, as a platform callback on the main loop might.
+class PausesDuringUpdate : public Component {
+public:
+    int updates = 0;
+protected:
+    void Update() override {
+        ++updates;
+        // More objects than the frame started with: a reused list would have to grow under the loop.
+        for (int i = 0; i < 64; ++i) GameObject::Create("Newcomer")->AddComponent<Plain>();
+        Engine::Current().SetApplicationPaused(updates % 2 == 1);
+    }
+};
+
+TEST(Lifecycle, APauseReportedDuringUpdatesLeavesTheFramesUpdatesIntact) {
+    HeadlessDriver driver;
+    std::vector<PausesDuringUpdate*> components;
+    for (int i = 0; i < 3; ++i) components.push_back(GameObject::Create("P")->AddComponent<PausesDuringUpdate>());
+    driver.StepFrames(2, 5'000);
+    for (auto* component : components) EXPECT_EQ(component->updates, 2);
+}
+}  // namespace

@@ -3,7 +3,6 @@
 // --replay FILE plays a recorded table-event stream at a table instead of the start screen.
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -76,11 +75,9 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 
 std::unique_ptr<MemoryResources> GeneratedResources() {
     auto resources = std::make_unique<MemoryResources>();
-    const auto start = std::chrono::steady_clock::now();
     const int pictures = ArtGenerator::Register(*resources);
     const int sounds = SoundGenerator::Register(*resources);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    Log::Info("assets: ", pictures, " pictures and ", sounds, " sounds made in ", took.count(), " ms");
+    Log::Info("assets: ", pictures, " pictures and ", sounds, " sounds, each made when first used");
     return resources;
 }
 

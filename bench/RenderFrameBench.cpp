@@ -120,10 +120,15 @@ void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false
 void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, true); }
 void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, false); }
 
+// Every picture and sound made, as when a program has shown them all.
 void BM_GenerateAssets(benchmark::State& state) {
     for (auto _ : state) {
         MemoryResources resources;
-        benchmark::DoNotOptimize(ArtGenerator::Register(resources) + SoundGenerator::Register(resources));
+        ArtGenerator::Register(resources);
+        SoundGenerator::Register(resources);
+        size_t bytes = 0;
+        for (const std::string& path : resources.Paths()) bytes += resources.Load(path)->size();
+        benchmark::DoNotOptimize(bytes);
     }
 }
 }  // namespace

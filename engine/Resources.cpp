@@ -6,10 +6,33 @@
 
 #include "engine/Log.h"
 
+void MemoryResources::Add(const std::string& path, std::string bytes) { entries_[path] = {std::move(bytes), nullptr}; }
+
+void MemoryResources::AddMade(const std::string& path, Maker make) { entries_[path] = {std::nullopt, std::move(make)}; }
+
 std::optional<std::string> MemoryResources::Load(const std::string& path) const {
     auto it = entries_.find(path);
     if (it == entries_.end()) return std::nullopt;
-    return it->second;
+    Entry& entry = it->second;
+    if (!entry.bytes) {
+        // The maker goes first: an entry is made once, whatever happens.
+        const Maker make = std::move(entry.make);
+        entry.make = nullptr;
+        std::optional<std::string> made = make ? make() : std::nullopt;
+        if (!made) {
+            entries_.erase(path);
+            return std::nullopt;
+        }
+        entry.bytes = std::move(made);
+    }
+    return entry.bytes;
+}
+
+std::vector<std::string> MemoryResources::Paths() const {
+    std::vector<std::string> paths;
+    paths.reserve(entries_.size());
+    for (const auto& [path, entry] : entries_) paths.push_back(path);
+    return paths;
 }
 
 std::optional<std::string> DirectoryResources::Resolve(const std::string& path) const {

@@ -48,7 +48,6 @@ constexpr Vector3 BackButtonAt{40.f, 40.f, 0.f};
 constexpr Vector3 ShareCodeAt{170.f, 40.f, 0.f};
 constexpr Vector3 TimerSoundAt{740.f, 520.f, 0.f};
 
-constexpr Color FeltGreen{0.05f, 0.36f, 0.20f, 1.f};
 constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
 constexpr Color Gold{0.98f, 0.82f, 0.30f, 1.f};
 constexpr Color PanelDark{0.06f, 0.06f, 0.08f, 0.85f};
@@ -218,7 +217,8 @@ GameObject* BuildTableView(GameObject* parent) {
     tableView->SetPosition(CanvasCentre);
     auto* table = tableView->AddComponent<GamePlay>();
 
-    AddImage(Element("Felt", tableView, CanvasCentre, CanvasWidth, CanvasHeight), AssetPaths::TableFelt, FeltGreen);
+    // Untinted: the felt has its own colours, and a tint would also slow the software blit.
+    AddImage(Element("Felt", tableView, CanvasCentre, CanvasWidth, CanvasHeight), AssetPaths::TableFelt);
     table->CommunityCards = BuildBoard(tableView);
     BuildPots(tableView, *table);
     table->DealerActionPoint = Element("DealerActionPoint", tableView, DealerPointAt, 0.f, 0.f);

@@ -1,35 +1,45 @@
 #include "engine/audio/MixerAudioBackend.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/audio/MixerLibrary.h"
 
-MixerAudioBackend::MixerAudioBackend(const Resources& resources) : resources_(resources) {
+MixerAudioBackend::MixerAudioBackend(const Resources& resources) : resources_(resources) {}
+
+bool MixerAudioBackend::Open() {
+    if (tried_) return open_;
+    tried_ = true;
+    mixer_ = MixerLibrary::Get();
+    if (!mixer_) {
+        Log::Warning("audio: SDL2_mixer is not available (", SDL_GetError(), "); the game stays silent");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("audio: no sound device (", SDL_GetError(), "); the game stays silent");
-        return;
+        return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mixer_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning("audio: no sound device (", Mix_GetError(), "); the game stays silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     open_ = true;
-    Mix_AllocateChannels(Channels);
+    mixer_->AllocateChannels(Channels);
     channelVoices_.assign(Channels, 0);
+    return true;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mixer_->HaltChannel(-1);
     for (auto& [path, chunk] : clips_) {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mixer_->FreeChunk(chunk);
     }
-    Mix_CloseAudio();
+    mixer_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -38,7 +48,7 @@ Mix_Chunk* MixerAudioBackend::Clip(const std::string& path) {
     Mix_Chunk* chunk = nullptr;
     if (const auto bytes = resources_.Load(path)) {
         SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        chunk = stream ? mixer_->LoadWAV_RW(stream, 1) : nullptr;
         if (!chunk) Log::Warning("audio: the clip \"", path, "\" does not decode: ", Mix_GetError());
     } else {
         Log::Warning("audio: no clip at resource \"", path, "\"");
@@ -48,15 +58,15 @@ Mix_Chunk* MixerAudioBackend::Clip(const std::string& path) {
 }
 
 AudioBackend::Voice MixerAudioBackend::Play(const std::string& clipPath, float volume, bool loop) {
-    if (!open_) return ++last_;
+    if (!Open()) return ++last_;
     Mix_Chunk* chunk = Clip(clipPath);
     if (!chunk) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = mixer_->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channelVoices_.size())) {
         Log::Debug("audio: every channel is busy; \"", clipPath, "\" is not played");
         return 0;
     }
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    mixer_->Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
     channelVoices_[static_cast<size_t>(channel)] = ++last_;
     return last_;
 }
@@ -70,11 +80,11 @@ int MixerAudioBackend::ChannelOf(Voice voice) const {
 void MixerAudioBackend::Stop(Voice voice) {
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    mixer_->HaltChannel(channel);
     channelVoices_[static_cast<size_t>(channel)] = 0;
 }
 
 bool MixerAudioBackend::IsPlaying(Voice voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mixer_->Playing(channel) != 0;
 }

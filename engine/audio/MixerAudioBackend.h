@@ -1,8 +1,9 @@
 #pragma once
 // Desktop sound through SDL2_mixer: clips are decoded from their resource bytes (WAV, OGG) on
-// first use and kept; each play takes a free mixing channel. When no audio device opens (no
-// sound card, a broken driver) it says so in one log line and stays silent: plays are accepted
-// and nothing sounds. One instance at a time: SDL2_mixer's device is process-wide.
+// first use and kept; each play takes a free mixing channel. The library is loaded and the device
+// opened when the first sound plays, so that neither delays the first frame. When that fails (no
+// SDL2_mixer, no sound card, a broken driver) it says so in one log line and stays silent: plays
+// are accepted and nothing sounds. One instance at a time: SDL2_mixer's device is process-wide.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 class Resources;
 struct Mix_Chunk;
+struct MixerLibrary;
 
 class MixerAudioBackend : public AudioBackend {
 public:
@@ -22,7 +24,9 @@ public:
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
 
-    bool IsSilent() const { return !open_; }
+    // Loads the library and opens the device unless that was tried already; false when silent.
+    bool Open();
+    bool IsSilent() { return !Open(); }
 
     // 0 when the clip is missing or undecodable (one warning per clip) or every channel is busy.
     Voice Play(const std::string& clipPath, float volume, bool loop) override;
@@ -34,6 +38,8 @@ private:
     int ChannelOf(Voice voice) const;
 
     const Resources& resources_;
+    const MixerLibrary* mixer_ = nullptr;
+    bool tried_ = false;
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> clips_;  // nullptr: tried and failed
     std::vector<Voice> channelVoices_;

@@ -3,8 +3,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -12,13 +10,6 @@
 #include "engine/render/FontFiles.h"
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 // The part of the drawn text that has ink, so that a label is centred on what shows (a suit sign
 // sits high in its line).
 SurfacePtr CropToInk(const SDL_Surface& text) {
@@ -48,10 +39,13 @@ SurfacePtr CropToInk(const SDL_Surface& text) {
 }
 }  // namespace
 
-ArtKit::ArtKit(MemoryResources& resources) : resources_(resources) {
+ArtKit::ArtKit(MemoryResources& resources) : resources_(resources) {}
+
+void ArtKit::LoadFonts() {
+    fontsLoaded_ = true;
     ttfStarted_ = TTF_Init() == 0;
-    regularFile_ = ReadFile(FontFiles::Find(false));
-    boldFile_ = ReadFile(FontFiles::Find(true));
+    regularFile_ = FontFiles::Read(false);
+    boldFile_ = FontFiles::Read(true);
     if (!ttfStarted_ || regularFile_.empty()) {
         Log::Warning("art: DejaVu Sans is not available (fonts-dejavu-core); pictures are made without labels");
     }
@@ -64,6 +58,7 @@ ArtKit::~ArtKit() {
 }
 
 TTF_Font* ArtKit::Font(int pixelSize, bool bold) {
+    if (!fontsLoaded_) LoadFonts();
     const auto key = std::make_pair(pixelSize, bold);
     if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
     const std::string& file = bold && !boldFile_.empty() ? boldFile_ : regularFile_;
@@ -89,12 +84,20 @@ void ArtKit::Text(Canvas& canvas, int pixelSize, bool bold, const std::string& t
     if (found->second) canvas.Stamp(*found->second, color, cx, cy, upsideDown);
 }
 
-void ArtKit::Add(const std::string& path, const Canvas& canvas) {
-    std::string bytes = canvas.EncodeBmp();
-    if (bytes.empty()) {
-        Log::Warning("art: cannot make the picture ", path, ": ", SDL_GetError());
-        return;
-    }
-    resources_.Add(path, std::move(bytes));
+void ArtKit::Add(const std::string& path, int width, int height, Painter paint) {
+    resources_.AddMade(path, [kit = shared_from_this(), path, width, height,
+                              paint = std::move(paint)]() -> std::optional<std::string> {
+        Canvas canvas(width, height);
+        std::string bytes;
+        if (canvas.Valid()) {
+            paint(*kit, canvas);
+            bytes = canvas.EncodeBmp();
+        }
+        if (bytes.empty()) {
+            Log::Warning("art: cannot make the picture ", path, ": ", SDL_GetError());
+            return std::nullopt;
+        }
+        return bytes;
+    });
     ++added_;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // What the picture painters share: DejaVu Sans at the sizes they ask for, and the resources the
-// finished pictures are registered in.
+// pictures are registered in. A picture is painted when it is first loaded, so every painter
+// keeps the kit alive: make it with std::make_shared.
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,8 +16,10 @@ typedef struct _TTF_Font TTF_Font;
 class Canvas;
 class MemoryResources;
 
-class ArtKit {
+class ArtKit : public std::enable_shared_from_this<ArtKit> {
 public:
+    using Painter = std::function<void(ArtKit& kit, Canvas& canvas)>;
+
     explicit ArtKit(MemoryResources& resources);
     ~ArtKit();
     ArtKit(const ArtKit&) = delete;
@@ -24,11 +29,14 @@ public:
     // glyphs are kept, since labels repeat from picture to picture.
     void Text(Canvas& canvas, int pixelSize, bool bold, const std::string& text, Color color, float cx, float cy,
               bool upsideDown = false);
-    void Add(const std::string& path, const Canvas& canvas);
+    // Registers the picture at `path`: `paint` paints it on a transparent canvas of that size
+    // when it is first loaded.
+    void Add(const std::string& path, int width, int height, Painter paint);
     int Added() const { return added_; }
 
 private:
     TTF_Font* Font(int pixelSize, bool bold);
+    void LoadFonts();
 
     MemoryResources& resources_;
     std::string regularFile_;
@@ -36,5 +44,6 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<int, bool, std::string>, SurfacePtr> glyphs_;
     int added_ = 0;
+    bool fontsLoaded_ = false;
     bool ttfStarted_ = false;
 };

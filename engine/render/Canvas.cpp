@@ -34,19 +34,11 @@ namespace {
 Uint32 Channel(float value) { return static_cast<Uint32>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
-Canvas Canvas::Copy() const {
-    Canvas copy(width_, height_);
-    if (surface_ && copy.surface_) {
-        SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(surface_.get(), nullptr, copy.surface_.get(), nullptr);
-    }
-    return copy;
+Uint32 Canvas::Pack(Color color) {
+    return (Channel(color.a) << 24) | (Channel(color.r) << 16) | (Channel(color.g) << 8) | Channel(color.b);
 }
 
-void Canvas::Set(int x, int y, Color color) {
-    auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + x;
-    *pixel = (Channel(color.a) << 24) | (Channel(color.r) << 16) | (Channel(color.g) << 8) | Channel(color.b);
-}
+void Canvas::Set(int x, int y, Color color) { Row(y)[x] = Pack(color); }
 
 void Canvas::Blend(int x, int y, Color color, float coverage) {
     const float sa = std::clamp(color.a * coverage, 0.f, 1.f);
@@ -54,7 +46,7 @@ void Canvas::Blend(int x, int y, Color color, float coverage) {
         Set(x, y, color);
         return;
     }
-    auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + x;
+    Uint32* pixel = Row(y) + x;
     const Uint32 below = *pixel;
     const float da = (below >> 24) / 255.f;
     const float outA = sa + da * (1.f - sa);

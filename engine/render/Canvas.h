@@ -11,9 +11,6 @@ class Canvas {
 public:
     Canvas(int width, int height);
 
-    // A new canvas with the same picture.
-    Canvas Copy() const;
-
     int Width() const { return width_; }
     int Height() const { return height_; }
     SDL_Surface* Surface() const { return surface_.get(); }
@@ -49,11 +46,16 @@ public:
     // A line with round ends.
     void Line(float x0, float y0, float x1, float y1, float thickness, Color color);
     // Sets every pixel to `shade(x, y)` (a colour with straight alpha), for pictures painted in one
-    // pass.
+    // pass that are symmetric about both centre lines: a quarter is shaded and mirrored into the
+    // other three.
     template <typename Shade>
-    void ShadeAll(Shade shade) {
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) Set(x, y, shade(x + 0.5f, y + 0.5f));
+    void ShadeMirrored(Shade shade) {
+        for (int y = 0; y < (height_ + 1) / 2; ++y) {
+            for (int x = 0; x < (width_ + 1) / 2; ++x) {
+                const Uint32 pixel = Pack(shade(x + 0.5f, y + 0.5f));
+                Row(y)[x] = Row(y)[width_ - 1 - x] = pixel;
+                Row(height_ - 1 - y)[x] = Row(height_ - 1 - y)[width_ - 1 - x] = pixel;
+            }
         }
     }
 
@@ -68,6 +70,8 @@ private:
     static int Clamp(int value, int limit) { return value < 0 ? 0 : (value > limit ? limit : value); }
     void Blend(int x, int y, Color color, float coverage);
     void Set(int x, int y, Color color);
+    static Uint32 Pack(Color color);
+    Uint32* Row(int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch); }
 
     int width_;
     int height_;

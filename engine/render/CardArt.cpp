@@ -29,8 +29,8 @@ void PaintBlank(Canvas& canvas) {
     canvas.StrokeRoundedRect(0.5f, 0.5f, W - 1.f, H - 1.f, Corner, 1.5f, Edge);
 }
 
-void PaintFace(ArtKit& kit, const Canvas& blank, int suit, int rank) {
-    Canvas canvas = blank.Copy();
+void PaintFace(ArtKit& kit, Canvas& canvas, int suit, int rank) {
+    PaintBlank(canvas);
     const Color ink = suit == 1 || suit == 2 ? Red : Black;
     const std::string symbol = SuitSymbols[suit];
     const std::string label = RankLabels[rank];
@@ -46,11 +46,10 @@ void PaintFace(ArtKit& kit, const Canvas& blank, int suit, int rank) {
     } else {
         kit.Text(canvas, rank == 12 ? 86 : 64, false, symbol, ink, W / 2.f, H / 2.f);
     }
-    kit.Add(AssetPaths::Card(suit * 13 + rank), canvas);
 }
 
-void PaintBack(ArtKit& kit, const Canvas& blank) {
-    Canvas canvas = blank.Copy();
+void PaintBack(ArtKit& kit, Canvas& canvas) {
+    PaintBlank(canvas);
     const float inset = 7.f;
     canvas.FillRoundedRect(inset, inset, W - 2 * inset, H - 2 * inset, Corner - 4.f, BackBlue);
     const float cx = W / 2.f;
@@ -71,15 +70,15 @@ void PaintBack(ArtKit& kit, const Canvas& blank) {
     canvas.FillCircle(cx, cy, 22.f, BackBlue);
     canvas.Ring(cx, cy, 22.f, 3.f, Paper);
     kit.Text(canvas, 28, false, SuitSymbols[0], Paper, cx, cy);
-    kit.Add(AssetPaths::CardBack, canvas);
 }
 }  // namespace
 
-void CardArt::Paint(ArtKit& kit) {
-    Canvas blank(Width, Height);
-    PaintBlank(blank);
+void CardArt::Register(ArtKit& kit) {
     for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = 0; rank < 13; ++rank) PaintFace(kit, blank, suit, rank);
+        for (int rank = 0; rank < 13; ++rank) {
+            kit.Add(AssetPaths::Card(suit * 13 + rank), Width, Height,
+                    [suit, rank](ArtKit& kit, Canvas& canvas) { PaintFace(kit, canvas, suit, rank); });
+        }
     }
-    PaintBack(kit, blank);
+    kit.Add(AssetPaths::CardBack, Width, Height, PaintBack);
 }

@@ -7,5 +7,6 @@ public:
     static constexpr int Width = 120;
     static constexpr int Height = 168;
 
-    static void Paint(ArtKit& kit);
+    // Registers the pictures with `kit`; each is painted when first loaded.
+    static void Register(ArtKit& kit);
 };

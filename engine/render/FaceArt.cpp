@@ -1,6 +1,7 @@
 #include "engine/render/FaceArt.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/ArtKit.h"
 #include "engine/render/AssetPaths.h"
@@ -22,10 +23,12 @@ struct AvatarColors {
     Color shirt;
 };
 
-void PaintAvatar(ArtKit& kit, const char* path, const AvatarColors& colors) {
-    constexpr int Size = 128;
+constexpr int AvatarSize = 128;
+constexpr int EmojiSize = 96;
+
+void PaintAvatar(Canvas& canvas, const AvatarColors& colors) {
+    constexpr int Size = AvatarSize;
     const float c = Size / 2.f;
-    Canvas canvas(Size, Size);
     canvas.FillCircle(c, c, 63.f, colors.background);
     // The shirt and shoulders, cut to the round frame.
     canvas.Fill(0, 70, Size, Size, colors.shirt, [=](float x, float y) {
@@ -40,7 +43,10 @@ void PaintAvatar(ArtKit& kit, const char* path, const AvatarColors& colors) {
         const float cap = std::sqrt((x - c) * (x - c) + (y - 52.f) * (y - 52.f)) - 24.f;
         return std::max(cap, y - 42.f);
     });
-    kit.Add(path, canvas);
+}
+
+void AddAvatar(ArtKit& kit, const std::string& path, const AvatarColors& colors) {
+    kit.Add(path, AvatarSize, AvatarSize, [colors](ArtKit&, Canvas& canvas) { PaintAvatar(canvas, colors); });
 }
 
 void PaintEyes(Canvas& canvas, float c) {
@@ -49,10 +55,8 @@ void PaintEyes(Canvas& canvas, float c) {
 }
 
 // Emoji 1 to 12: smile, grin, laugh, wink, sad, cry, surprised, angry, cool, love, tongue, neutral.
-void PaintEmoji(ArtKit& kit, int number) {
-    constexpr int Size = 96;
-    const float c = Size / 2.f;
-    Canvas canvas(Size, Size);
+void PaintEmoji(ArtKit& kit, Canvas& canvas, int number) {
+    const float c = EmojiSize / 2.f;
     const bool angry = number == 8;
     canvas.FillCircle(c, c, 44.f, angry ? Color{0.98f, 0.50f, 0.25f, 1.f} : Yellow);
     canvas.Ring(c, c, 43.f, 3.f, angry ? Color{0.80f, 0.30f, 0.10f, 1.f} : YellowEdge);
@@ -123,11 +127,10 @@ void PaintEmoji(ArtKit& kit, int number) {
             canvas.Line(c - 16.f, c + 18.f, c + 16.f, c + 18.f, 4.f, Ink);
             break;
     }
-    kit.Add(AssetPaths::Emoji(number), canvas);
 }
 }  // namespace
 
-void FaceArt::Paint(ArtKit& kit) {
+void FaceArt::Register(ArtKit& kit) {
     const AvatarColors avatars[AssetPaths::AvatarCount] = {
         {{0.20f, 0.45f, 0.80f, 1.f}, {0.96f, 0.80f, 0.65f, 1.f}, {0.25f, 0.15f, 0.08f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}},
         {{0.85f, 0.30f, 0.35f, 1.f}, {0.80f, 0.60f, 0.45f, 1.f}, {0.10f, 0.08f, 0.06f, 1.f}, {0.20f, 0.25f, 0.35f, 1.f}},
@@ -138,9 +141,12 @@ void FaceArt::Paint(ArtKit& kit) {
         {{0.45f, 0.45f, 0.55f, 1.f}, {0.95f, 0.78f, 0.62f, 1.f}, {0.65f, 0.25f, 0.10f, 1.f}, {0.95f, 0.90f, 0.60f, 1.f}},
         {{0.80f, 0.45f, 0.60f, 1.f}, {0.85f, 0.65f, 0.50f, 1.f}, {0.55f, 0.55f, 0.58f, 1.f}, {0.25f, 0.20f, 0.45f, 1.f}},
     };
-    for (int i = 0; i < AssetPaths::AvatarCount; ++i) PaintAvatar(kit, AssetPaths::Avatar(i + 1).c_str(), avatars[i]);
-    PaintAvatar(kit, AssetPaths::DefaultProfilePicture,
+    for (int i = 0; i < AssetPaths::AvatarCount; ++i) AddAvatar(kit, AssetPaths::Avatar(i + 1), avatars[i]);
+    AddAvatar(kit, AssetPaths::DefaultProfilePicture,
                 {{0.55f, 0.57f, 0.60f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f},
                  {0.82f, 0.83f, 0.85f, 1.f}});
-    for (int number = 1; number <= AssetPaths::EmojiCount; ++number) PaintEmoji(kit, number);
+    for (int number = 1; number <= AssetPaths::EmojiCount; ++number) {
+        kit.Add(AssetPaths::Emoji(number), EmojiSize, EmojiSize,
+                [number](ArtKit& kit, Canvas& canvas) { PaintEmoji(kit, canvas, number); });
+    }
 }

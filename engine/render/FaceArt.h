@@ -4,5 +4,6 @@ class ArtKit;
 
 class FaceArt {
 public:
-    static void Paint(ArtKit& kit);
+    // Registers the pictures with `kit`; each is painted when first loaded.
+    static void Register(ArtKit& kit);
 };

@@ -7,4 +7,7 @@ class FontFiles {
 public:
     // The font file's path, or "" when the typeface is not installed.
     static std::string Find(bool bold);
+    // The font file's bytes (fonts open from memory at every size without reading the file
+    // again), or "" when the typeface is not installed.
+    static std::string Read(bool bold);
 };

@@ -49,6 +49,12 @@ RenderDevice::WindowResult RenderDevice::OpenWindow(const std::string& title, in
     }
     // SDL turns the screen saver off while its video runs; the game asks for that itself.
     SDL_EnableScreenSaver();
+    // The table is drawn in software well within a frame (bench/RenderFrameBench), while a GL
+    // context costs about 0.1 s and 80 MB at start (Mesa's llvmpipe without a GPU); SDL also
+    // probes GL for the window's frame buffer unless told not to. SDL_RENDER_DRIVER in the
+    // environment still chooses another renderer.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     device->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!device->window_) {
@@ -56,8 +62,7 @@ RenderDevice::WindowResult RenderDevice::OpenWindow(const std::string& title, in
         return result;
     }
     SDL_SetWindowMinimumSize(device->window_, 320, 180);
-    device->renderer_ = SDL_CreateRenderer(device->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!device->renderer_) device->renderer_ = SDL_CreateRenderer(device->window_, -1, SDL_RENDERER_SOFTWARE);
+    device->renderer_ = SDL_CreateRenderer(device->window_, -1, 0);
     if (!device->renderer_) {
         result.error = std::string("cannot draw in the window: ") + SDL_GetError();
         return result;

@@ -104,47 +104,57 @@ std::string SoundGenerator::EncodeWav(const std::vector<float>& samples) {
 
 int SoundGenerator::Register(MemoryResources& resources) {
     int count = 0;
-    auto add = [&](const char* path, const Mix& mix) {
-        resources.Add(path, EncodeWav(mix.Samples()));
+    // Each sound is synthesised when it is first loaded.
+    auto add = [&](const char* path, Mix (*make)()) {
+        resources.AddMade(path, [make]() -> std::optional<std::string> { return EncodeWav(make().Samples()); });
         ++count;
     };
-    Mix click(0.04f);
-    click.Click(0.f, 0.6f, 1800.f);
-    add(AssetPaths::SoundClick, click);
-
-    Mix card(0.14f);
-    card.Swish(0.f, 0.9f, 0.35f, 0.015f, 0.13f);
-    add(AssetPaths::SoundCard, card);
-
-    Mix chips(0.30f);
-    for (float at : {0.f, 0.05f, 0.09f, 0.16f}) chips.Click(at, 0.5f, 3200.f);
-    add(AssetPaths::SoundChips, chips);
-
-    Mix bet(0.16f);
-    bet.Click(0.f, 0.6f, 2500.f);
-    bet.Click(0.06f, 0.45f, 2700.f);
-    add(AssetPaths::SoundBet, bet);
-
-    Mix fold(0.22f);
-    fold.Swish(0.f, 0.8f, 0.12f, 0.03f, 0.2f);
-    fold.Slide(0.f, 180.f, 90.f, 0.4f, 0.15f);
-    add(AssetPaths::SoundFold, fold);
-
-    Mix win(0.80f);
-    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
-    for (int i = 0; i < 4; ++i) {
-        win.Ping(i * 0.12f, notes[i], 0.35f, 0.12f, 0.4f);
-        win.Ping(i * 0.12f, notes[i] * 2.f, 0.08f, 0.06f, 0.2f);
-    }
-    add(AssetPaths::SoundWin, win);
-
-    Mix timer(1.f);
-    for (int i = 0; i < 4; ++i) timer.Ping(i * 0.25f, 1000.f, 0.5f, 0.015f, 0.06f);
-    add(AssetPaths::SoundTimer, timer);
-
-    Mix entry(0.40f);
-    entry.Ping(0.f, 880.f, 0.4f, 0.08f, 0.25f);
-    entry.Ping(0.12f, 1318.5f, 0.4f, 0.1f, 0.28f);
-    add(AssetPaths::SoundPlayerEntry, entry);
+    add(AssetPaths::SoundClick, [] {
+        Mix click(0.04f);
+        click.Click(0.f, 0.6f, 1800.f);
+        return click;
+    });
+    add(AssetPaths::SoundCard, [] {
+        Mix card(0.14f);
+        card.Swish(0.f, 0.9f, 0.35f, 0.015f, 0.13f);
+        return card;
+    });
+    add(AssetPaths::SoundChips, [] {
+        Mix chips(0.30f);
+        for (float at : {0.f, 0.05f, 0.09f, 0.16f}) chips.Click(at, 0.5f, 3200.f);
+        return chips;
+    });
+    add(AssetPaths::SoundBet, [] {
+        Mix bet(0.16f);
+        bet.Click(0.f, 0.6f, 2500.f);
+        bet.Click(0.06f, 0.45f, 2700.f);
+        return bet;
+    });
+    add(AssetPaths::SoundFold, [] {
+        Mix fold(0.22f);
+        fold.Swish(0.f, 0.8f, 0.12f, 0.03f, 0.2f);
+        fold.Slide(0.f, 180.f, 90.f, 0.4f, 0.15f);
+        return fold;
+    });
+    add(AssetPaths::SoundWin, [] {
+        Mix win(0.80f);
+        const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+        for (int i = 0; i < 4; ++i) {
+            win.Ping(i * 0.12f, notes[i], 0.35f, 0.12f, 0.4f);
+            win.Ping(i * 0.12f, notes[i] * 2.f, 0.08f, 0.06f, 0.2f);
+        }
+        return win;
+    });
+    add(AssetPaths::SoundTimer, [] {
+        Mix timer(1.f);
+        for (int i = 0; i < 4; ++i) timer.Ping(i * 0.25f, 1000.f, 0.5f, 0.015f, 0.06f);
+        return timer;
+    });
+    add(AssetPaths::SoundPlayerEntry, [] {
+        Mix entry(0.40f);
+        entry.Ping(0.f, 880.f, 0.4f, 0.08f, 0.25f);
+        entry.Ping(0.12f, 1318.5f, 0.4f, 0.1f, 0.28f);
+        return entry;
+    });
     return count;
 }

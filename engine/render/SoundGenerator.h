@@ -1,6 +1,7 @@
 #pragma once
 // Synthesises the game's short sound effects (click, card, chips, bet, fold, win, timer, player
-// entry) as WAV data (16-bit mono PCM) and registers them as resources (AssetPaths).
+// entry) as WAV data (16-bit mono PCM) and registers them as resources (AssetPaths), each made
+// when it is first loaded.
 #include <string>
 #include <vector>
 

@@ -3,8 +3,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/render/FontFiles.h"
@@ -16,14 +14,6 @@ constexpr size_t MaxFonts = 48;
 constexpr int MaxPixelSize = 512;
 // Longer texts are cut: a texture has a size limit, and no screen shows that much at once.
 constexpr size_t MaxTextBytesPerLabel = 4096;
-
-std::string ReadFile(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 int WrappedAlign(TextAlignment alignment) {
     switch (alignment) {
@@ -37,8 +27,8 @@ int WrappedAlign(TextAlignment alignment) {
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer), cache_(MaxTexts, MaxTextBytes) {
     if (TTF_Init() != 0) Log::Warning("renderer: SDL2_ttf does not start: ", TTF_GetError());
-    regularFile_ = ReadFile(FontFiles::Find(false));
-    boldFile_ = ReadFile(FontFiles::Find(true));
+    regularFile_ = FontFiles::Read(false);
+    boldFile_ = FontFiles::Read(true);
     if (regularFile_.empty()) Log::Warning("renderer: DejaVu Sans is not installed (fonts-dejavu-core); texts are not drawn");
 }
 

@@ -79,7 +79,11 @@ TextureCache::Entry TextureCache::Load(const std::string& path, bool round) {
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
-    SurfacePtr pixels(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    // The generated pictures decode as ARGB already and need no copy.
+    SurfacePtr pixels(decoded && decoded->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? std::move(decoded)
+                          : SurfacePtr(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                                               : nullptr));
     if (!pixels) {
         if (warned_.insert(path).second) Log::Warning("renderer: resource \"", path, "\" is not a picture: ", IMG_GetError());
         return {};
@@ -115,12 +119,27 @@ const SpriteTexture* TextureCache::Get(const std::string& path, bool round, int 
     }
     const auto key = std::make_tuple(path, round, width, height);
     if (Entry* scaled = scaled_.Find(key)) return &scaled->sprite;
-    SurfacePtr resized(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!resized || SDL_SoftStretchLinear(base->pixels.get(), nullptr, resized.get(), nullptr) != 0) return &base->sprite;
-    Entry entry = Upload(std::move(resized));
-    entry.pixels.reset();
+    Entry entry = Stretch(*base, width, height);
     if (!entry.sprite.texture) return &base->sprite;
     return &scaled_.Insert(key, std::move(entry), static_cast<size_t>(width) * static_cast<size_t>(height) * 4).sprite;
+}
+
+// Scales straight into the texture's own pixels: copies of the screen's size are costly to
+// allocate and fill, and a launch draws several.
+TextureCache::Entry TextureCache::Stretch(const Entry& base, int width, int height) const {
+    Entry entry;
+    entry.owner.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!entry.owner || SDL_LockTexture(entry.owner.get(), nullptr, &pixels, &pitch) != 0) return {};
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    const bool stretched = target && SDL_SoftStretchLinear(base.pixels.get(), nullptr, target.get(), nullptr) == 0;
+    SDL_UnlockTexture(entry.owner.get());
+    if (!stretched) return {};
+    SDL_SetTextureBlendMode(entry.owner.get(), SDL_BLENDMODE_BLEND);
+    // A smooth stretch of opaque pixels is opaque.
+    entry.sprite = {entry.owner.get(), width, height, base.sprite.opaque};
+    return entry;
 }
 
 const SpriteTexture& TextureCache::Disc() {

@@ -50,6 +50,7 @@ private:
 
     Entry Load(const std::string& path, bool round);
     Entry Upload(SurfacePtr surface) const;
+    Entry Stretch(const Entry& base, int width, int height) const;
     Entry* Find(const std::string& path, bool round);
 
     SDL_Renderer* renderer_;

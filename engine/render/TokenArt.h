@@ -4,5 +4,6 @@ class ArtKit;
 
 class TokenArt {
 public:
-    static void Paint(ArtKit& kit);
+    // Registers the pictures with `kit`; each is painted when first loaded.
+    static void Register(ArtKit& kit);
 };

@@ -57,10 +57,16 @@ rss_after() {
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-# One warm-up launch each (PokerTH writes its first configuration, both fill the page cache).
+# One warm-up launch each (PokerTH writes its first configuration, both fill the page cache),
+# then the launches alternate so that a machine getting busier or quieter meets both alike.
 ours_first_frame >/dev/null; pokerth_first_frame >/dev/null
-ours=$(for i in $(seq "$RUNS"); do ours_first_frame; done | median)
-theirs=$(for i in $(seq "$RUNS"); do pokerth_first_frame; done | median)
+: >"$work/ours.times"; : >"$work/theirs.times"
+for i in $(seq "$RUNS"); do
+  ours_first_frame >>"$work/ours.times"
+  pokerth_first_frame >>"$work/theirs.times"
+done
+ours=$(median <"$work/ours.times")
+theirs=$(median <"$work/theirs.times")
 ours_rss=$(rss_after "$POKER" --replay "$FIXTURE" --data "$work/data")
 theirs_rss=$(rss_after /usr/games/pokerth)
 echo "| Measure | poker (replaying the 9-seat fixture) | PokerTH (start screen) | Ratio |"

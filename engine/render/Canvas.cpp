@@ -1,5 +1,7 @@
 #include "engine/render/Canvas.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -146,15 +148,49 @@ void Canvas::Stamp(const SDL_Surface& glyphs, Color color, float cx, float cy, b
     }
 }
 
+// Written by hand rather than with SDL_SaveBMP_RW, which converts the picture first: a top-down
+// BITMAPV4 file whose rows are the surface's own ARGB rows, so encoding is one copy.
 std::string Canvas::EncodeBmp() const {
     if (!surface_) return {};
-    std::string bytes(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 + 1024, '\0');
-    SDL_RWops* stream = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) return {};
-    const bool saved = SDL_SaveBMP_RW(surface_.get(), stream, 0) == 0;
-    const Sint64 size = SDL_RWtell(stream);
-    SDL_RWclose(stream);
-    if (!saved || size <= 0) return {};
-    bytes.resize(static_cast<size_t>(size));
+    constexpr uint32_t FileHeaderSize = 14;
+    constexpr uint32_t InfoHeaderSize = 108;
+    constexpr uint32_t PixelsAt = FileHeaderSize + InfoHeaderSize;
+    const uint32_t rowBytes = static_cast<uint32_t>(width_) * 4;
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height_);
+    std::string bytes;
+    bytes.reserve(PixelsAt + pixelBytes);
+    auto put16 = [&](uint32_t value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    auto put32 = [&](uint32_t value) {
+        put16(value & 0xFFFF);
+        put16(value >> 16);
+    };
+    bytes += "BM";
+    put32(PixelsAt + pixelBytes);
+    put32(0);
+    put32(PixelsAt);
+    put32(InfoHeaderSize);
+    put32(static_cast<uint32_t>(width_));
+    put32(static_cast<uint32_t>(-height_));  // negative: the first row is the top one
+    put16(1);                                 // planes
+    put16(32);                                // bits per pixel
+    put32(3);                                 // BI_BITFIELDS: the masks below
+    put32(pixelBytes);
+    put32(2835);  // 72 dots per inch, both ways
+    put32(2835);
+    put32(0);
+    put32(0);
+    put32(0x00FF0000u);  // red, green, blue and alpha masks of ARGB8888
+    put32(0x0000FF00u);
+    put32(0x000000FFu);
+    put32(0xFF000000u);
+    put32(0x73524742u);  // colour space "sRGB"
+    bytes.append(InfoHeaderSize - 60, '\0');  // end points and gammas, unused with sRGB
+    for (int y = 0; y < height_; ++y) {
+        bytes.append(reinterpret_cast<const char*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch),
+                     rowBytes);
+    }
     return bytes;
 }

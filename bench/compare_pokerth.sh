@@ -3,9 +3,9 @@
 # seconds: our client replaying the 9-seat fixture at a table beside the peer client PokerTH
 # (Debian's package, run as a black box on its start screen), both under the same Xvfb.
 #
-# First frame: ours prints "window: first frame presented" right after its first present; for
-# PokerTH it is the moment its main window is mapped and visible (xdotool --onlyvisible), which is
-# when Qt paints it. Both clocks start at the launch and are read by this script every 5 ms.
+# First frame: both are watched the same way, on the screen, by bench/probe/FirstFrameProbe.cpp:
+# from the launch until the screen shows a drawn frame (a tenth of a sample grid changed, in three
+# or more colours, so that a window mapped with a plain background does not count yet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-rel}
@@ -13,7 +13,7 @@ RUNS=${RUNS:-10}
 SETTLE=${SETTLE:-60}
 
 need=()
-for p in pokerth xvfb x11-utils xdotool; do
+for p in pokerth xvfb; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -22,33 +22,18 @@ if [[ ${#need[@]} -gt 0 ]]; then
 fi
 bash scripts/install-deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" --target poker >/dev/null
+cmake --build "$BUILD" --target poker first-frame-probe >/dev/null
 
-export POKER="$PWD/$BUILD/app/poker" FIXTURE="$PWD/tests/table/fixtures/nine_seat_hand.events" RUNS SETTLE
+export POKER="$PWD/$BUILD/app/poker" PROBE="$PWD/$BUILD/bench/first-frame-probe" FIXTURE="$PWD/tests/table/fixtures/nine_seat_hand.events" RUNS SETTLE
 exec xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 set -euo pipefail
 export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 export HOME="$work/home"; mkdir -p "$HOME"
-now() { date +%s%N; }
 median() { sort -n | awk "{a[NR]=\$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf \"%.0f\", m}"; }
 
-ours_first_frame() {
-  local log="$work/ours.log" start pid
-  start=$(now)
-  "$POKER" --replay "$FIXTURE" --data "$work/data" 2>"$log" >/dev/null & pid=$!
-  until grep -q "first frame presented" "$log"; do sleep 0.005; done
-  echo $(( ($(now) - start) / 1000000 ))
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-}
-pokerth_first_frame() {
-  local start pid
-  start=$(now)
-  /usr/games/pokerth >/dev/null 2>&1 & pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.005; done
-  echo $(( ($(now) - start) / 1000000 ))
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-}
+ours_first_frame() { "$PROBE" "$POKER" --replay "$FIXTURE" --data "$work/data" 2>/dev/null; }
+pokerth_first_frame() { "$PROBE" /usr/games/pokerth 2>/dev/null; }
 rss_after() {
   local pid
   "$@" >/dev/null 2>&1 & pid=$!

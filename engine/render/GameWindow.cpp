@@ -32,7 +32,7 @@ void GameWindow::PumpEvents() {
 void GameWindow::Render() {
     renderer_->Draw(engine_.Scenes(), &list_);
     device_->Present();
-    // Launch-time measurements (bench/compare_pokerth.sh) wait for this line.
+    // Tells whoever watches the log that the window shows the game.
     if (!presented_) Log::Info("window: first frame presented");
     presented_ = true;
 }

@@ -1,5 +1,6 @@
 #include "scenes/SeatViewBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -146,21 +147,27 @@ void BuildTokens(MySeat& seat, GameObject* root) {
     animation->CollectWinAmt = winToken;
 }
 
-void BuildMessages(MySeat& seat, GameObject* root) {
+// Above the seat, but no higher than the top of the screen (the seats of the top row).
+float Above(float offset, float halfHeight, float seatY) {
+    constexpr float TopMargin = 4.f;
+    return std::max(offset, TopMargin + halfHeight - seatY);
+}
+
+void BuildMessages(MySeat& seat, GameObject* root, float seatY) {
     GameObject* emoji = Element("Emoji", root, {0.f, -4.f, 0.f}, 64.f, 64.f, false);
     seat.Emoji = AddImage(emoji, AssetPaths::Emoji(1));
 
-    GameObject* bubble = Element("Message", root, {0.f, -92.f, 0.f}, 176.f, 44.f, false);
+    GameObject* bubble = Element("Message", root, {0.f, Above(-92.f, 22.f, seatY), 0.f}, 176.f, 44.f, false);
     AddImage(bubble, "", {0.97f, 0.97f, 0.94f, 0.95f});
     GameObject* bubbleText = Element("Msg_Text", bubble, {}, 166.f, 40.f);
     seat.Msg_Text = AddText(bubbleText, 15, Ink);
     seat.Message = bubble;
 
     // The message line tints its text like its panel, so the panel's picture gives the contrast.
-    GameObject* line = Element("MessageToast", root, {0.f, -70.f, 0.f}, 0.f, 0.f);
+    GameObject* line = Element("MessageToast", root, {0.f, Above(-70.f, 18.f, seatY), 0.f}, 0.f, 0.f);
     seat.MessageToast = line->AddComponent<ToastMessage>();
     GameObject* panel = Element("Panel", line, {}, 178.f, 36.f, false);
-    AddImage(panel, AssetPaths::TableFelt, {1.f, 1.f, 1.f, 0.f});
+    AddImage(panel, AssetPaths::LabelPanel, {1.f, 1.f, 1.f, 0.f});
     GameObject* panelText = Element("Text", panel, {}, 168.f, 30.f);
     AddText(panelText, 15, {1.f, 1.f, 1.f, 0.f}, true);
 }
@@ -187,6 +194,6 @@ GameObject* BuildSeatView(GameObject* parent, const std::string& name, Vector3 p
     BuildOpenCards(*seat, root, localSeat);
     BuildBetChip(*seat, root, BetOffset(position));
     BuildTokens(*seat, root);
-    BuildMessages(*seat, root);
+    BuildMessages(*seat, root, position.y);
     return root;
 }

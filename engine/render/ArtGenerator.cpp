@@ -28,6 +28,8 @@ Color Over(Color below, Color top, float coverage) {
 constexpr int FeltWidth = 640;
 constexpr int FeltHeight = 360;
 constexpr int RingSize = 128;
+constexpr int LabelWidth = 180;
+constexpr int LabelHeight = 36;
 
 // An oval table: a wooden rim round green cloth that is lighter in the middle, with a thin gold
 // line, painted in one pass. The dark room round the table is part of the picture: an opaque
@@ -72,6 +74,12 @@ void PaintFelt(Canvas& canvas) {
 void PaintRing(Canvas& canvas) {
     canvas.Ring(RingSize / 2.f, RingSize / 2.f, 58.f, 9.f, {1.f, 1.f, 1.f, 1.f});
 }
+
+void PaintLabel(Canvas& canvas) {
+    const float radius = LabelHeight / 2.f - 1.f;
+    canvas.FillRoundedRect(1.f, 1.f, LabelWidth - 2.f, LabelHeight - 2.f, radius, {0.04f, 0.26f, 0.15f, 0.95f});
+    canvas.StrokeRoundedRect(1.f, 1.f, LabelWidth - 2.f, LabelHeight - 2.f, radius, 2.f, {0.85f, 0.72f, 0.35f, 1.f});
+}
 }  // namespace
 
 int ArtGenerator::Register(MemoryResources& resources) {
@@ -81,5 +89,6 @@ int ArtGenerator::Register(MemoryResources& resources) {
     FaceArt::Register(*kit);
     kit->Add(AssetPaths::TableFelt, FeltWidth, FeltHeight, [](ArtKit&, Canvas& canvas) { PaintFelt(canvas); });
     kit->Add(AssetPaths::TurnRing, RingSize, RingSize, [](ArtKit&, Canvas& canvas) { PaintRing(canvas); });
+    kit->Add(AssetPaths::LabelPanel, LabelWidth, LabelHeight, [](ArtKit&, Canvas& canvas) { PaintLabel(canvas); });
     return kit->Added();
 }

@@ -27,6 +27,7 @@ struct AssetPaths {
 
     static constexpr const char* TableFelt = "table/felt";
     static constexpr const char* TurnRing = "ui/ring";
+    static constexpr const char* LabelPanel = "ui/label";
 
     static constexpr const char* SoundClick = "sounds/click";
     static constexpr const char* SoundCard = "sounds/card";

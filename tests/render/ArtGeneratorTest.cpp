@@ -71,7 +71,7 @@ TEST(ArtGeneratorTest, FiftyTwoDistinctFacesInSuitOrder) {
 TEST(ArtGeneratorTest, EveryDocumentedPictureDecodes) {
     std::vector<std::string> paths{AssetPaths::CardBack,  AssetPaths::DealerButton, AssetPaths::SmallBlind,
                                    AssetPaths::BigBlind,  AssetPaths::DefaultProfilePicture, AssetPaths::TableFelt,
-                                   AssetPaths::TurnRing};
+                                   AssetPaths::TurnRing, AssetPaths::LabelPanel};
     for (int i = 1; i <= AssetPaths::ChipCount; ++i) paths.push_back(AssetPaths::Chip(i));
     for (int i = 1; i <= AssetPaths::AvatarCount; ++i) paths.push_back(AssetPaths::Avatar(i));
     for (int i = 1; i <= AssetPaths::EmojiCount; ++i) paths.push_back(AssetPaths::Emoji(i));

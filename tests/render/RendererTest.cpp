@@ -242,6 +242,7 @@ TEST_F(RendererTest, ArtSheetShowsEveryGeneratedPicture) {
     pictures.push_back({AssetPaths::DefaultProfilePicture, {64.f, 64.f}});
     for (int i = 1; i <= AssetPaths::EmojiCount; ++i) pictures.push_back({AssetPaths::Emoji(i), {56.f, 56.f}});
     pictures.push_back({AssetPaths::TurnRing, {64.f, 64.f}});
+    pictures.push_back({AssetPaths::LabelPanel, {84.f, 18.f}});
     auto cellCentre = [](size_t i) { return Point{46.f + 88.f * static_cast<float>(i % 14), 46.f + 88.f * static_cast<float>(i / 14)}; };
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Point at = cellCentre(i);

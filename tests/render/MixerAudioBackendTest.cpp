@@ -72,6 +72,16 @@ TEST_F(MixerAudioBackendTest, DummyDriverPlaysAndStopsVoices) {
     audio.Stop(looped);
 }
 
+// Nothing about sound delays the launch: the device opens with the first sound.
+TEST_F(MixerAudioBackendTest, DeviceOpensWithTheFirstSoundNotBefore) {
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    MixerAudioBackend audio(resources);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(audio.Play(AssetPaths::SoundClick, 1.f, false), 0);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(audio.IsSilent());
+}
+
 TEST_F(MixerAudioBackendTest, ClipsThatAreMissingOrBrokenPlayNothingAndWarnOnce) {
     environment.Set("SDL_AUDIODRIVER", "dummy");
     LogCapture log;

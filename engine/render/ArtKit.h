@@ -38,6 +38,7 @@ private:
     TTF_Font* Font(int pixelSize, bool bold);
     void LoadFonts();
 
+    // Only used while pictures are registered: the painters keep the kit, not the resources.
     MemoryResources& resources_;
     std::string regularFile_;
     std::string boldFile_;

@@ -9,9 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/LayoutKit.h"
 #include "table/Bet_Raise_PopUp.h"
 #include "table/BettingOptions.h"
-#include "ui/Utilities.h"
 
 namespace {
 // Layout of the controls on the 1280 x 720 table, relative to the table view's centre: both rows
@@ -24,7 +24,6 @@ constexpr float ActionHeight = 58.f;
 constexpr float PreBetWidth = 140.f;
 constexpr float PreBetHeight = 48.f;
 
-constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
 constexpr Color FoldRed{0.62f, 0.13f, 0.12f, 1.f};
 constexpr Color CallGreen{0.13f, 0.45f, 0.22f, 1.f};
 constexpr Color BetBlue{0.14f, 0.30f, 0.55f, 1.f};
@@ -32,33 +31,16 @@ constexpr Color AllInGold{0.72f, 0.52f, 0.10f, 1.f};
 constexpr Color PanelDark{0.08f, 0.10f, 0.09f, 0.92f};
 constexpr Color ShortcutGrey{0.28f, 0.30f, 0.32f, 1.f};
 
+using LayoutKit::Cream;
+using LayoutKit::MakeButton;
+using LayoutKit::MakeObject;
+
+// A bold cream label; returns its object.
 GameObject* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,
                      float width, float height) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetSize(width, height);
-    object->SetLocalPosition(at);
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
+    Text* label = LayoutKit::MakeText(name, parent, text, fontSize, at, width, height);
     label->bold = true;
-    label->color = Cream;
-    return object;
-}
-
-// A coloured button whose click plays the click sound and then runs `action`.
-template <typename Action>
-Button* MakeButton(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
-                   Action action) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetSize(width, height);
-    object->SetLocalPosition(at);
-    object->AddComponent<Image>()->color = color;
-    auto* button = object->AddComponent<Button>();
-    button->onClick.AddListener([action] {
-        Utilities::PlayButtonClick();
-        action();
-    });
-    return button;
+    return &label->gameObject();
 }
 
 void OnActionButton(std::string_view betOption) {
@@ -92,28 +74,21 @@ GameObject* MakePreBetToggle(GameObject* row, const std::string& name, const std
     Button* button = MakeButton(name, row, Vector3::Zero(), PreBetWidth, PreBetHeight, ShortcutGrey,
                                 [betOption] { OnPreBetToggle(betOption); });
     GameObject* object = &button->gameObject();
-    GameObject* mark = GameObject::Create("CheckMark", object);
-    mark->SetSize(18.f, 18.f);
-    mark->SetLocalPosition({-PreBetWidth / 2.f + 16.f, 0.f, 0.f});
+    GameObject* mark = MakeObject("CheckMark", object, {-PreBetWidth / 2.f + 16.f, 0.f, 0.f}, 18.f, 18.f, false);
     mark->AddComponent<Image>()->color = Cream;
-    mark->SetActive(false);
     MakeText("Caption", object, caption, 15, {10.f, 0.f, 0.f}, PreBetWidth - 28.f, PreBetHeight);
     return object;
 }
 
 GameObject* MakeRow(const std::string& name, GameObject* parent, float spacing) {
-    GameObject* row = GameObject::Create(name, parent);
-    row->SetSize(620.f, ActionHeight);
-    row->SetLocalPosition(RowPosition);
+    GameObject* row = MakeObject(name, parent, RowPosition, 620.f, ActionHeight);
     row->AddComponent<HorizontalLayoutGroup>()->spacing = spacing;
     row->SetActive(false);
     return row;
 }
 
 void BuildChooser(GameObject* controls, BettingOptions& options) {
-    GameObject* panel = GameObject::Create("Raise_Bet_PopUp", controls);
-    panel->SetSize(500.f, 140.f);
-    panel->SetLocalPosition(ChooserHidden);
+    GameObject* panel = MakeObject("Raise_Bet_PopUp", controls, ChooserHidden, 500.f, 140.f);
     panel->AddComponent<Image>()->color = PanelDark;
     auto* popUp = panel->AddComponent<Bet_Raise_PopUp>();
     Ref<Bet_Raise_PopUp> chooser(popUp);
@@ -132,8 +107,7 @@ void BuildChooser(GameObject* controls, BettingOptions& options) {
                                    call(&Bet_Raise_PopUp::OnClickPlus));
     MakeText("Caption", &popUp->PlusButton->gameObject(), "+", 28, Vector3::Zero(), 48.f, 40.f);
 
-    GameObject* sliderObject = GameObject::Create("BetSlider", panel);
-    sliderObject->SetSize(350.f, 14.f);
+    GameObject* sliderObject = MakeObject("BetSlider", panel, Vector3::Zero(), 350.f, 14.f);
     sliderObject->AddComponent<Image>()->color = Cream;
     auto* slider = sliderObject->AddComponent<Slider>();
     slider->onValueChanged.AddListener([chooser](float) {
@@ -167,8 +141,7 @@ void BuildChooser(GameObject* controls, BettingOptions& options) {
 }  // namespace
 
 GameObject* BuildBettingControls(GameObject* tableView) {
-    GameObject* controls = GameObject::Create("BettingControls", tableView);
-    controls->SetSize(1280.f, 720.f);
+    GameObject* controls = MakeObject("BettingControls", tableView, Vector3::Zero(), 1280.f, 720.f);
     auto* options = controls->AddComponent<BettingOptions>();
 
     GameObject* actions = MakeRow("BetOptions", controls, 8.f);

@@ -15,7 +15,6 @@
 #include "table/ChatList.h"
 #include "table/ChatPopUp.h"
 #include "table/GamePlay.h"
-#include "ui/Utilities.h"
 
 namespace {
 // Layout relative to the table view's centre: the chat and emoji buttons sit in the bottom-left
@@ -42,23 +41,10 @@ constexpr Color Invisible{0.f, 0.f, 0.f, 0.f};
 
 using LayoutKit::ButtonDark;
 using LayoutKit::Cream;
+using LayoutKit::MakeButton;
 using LayoutKit::MakeObject;
 using LayoutKit::PanelDark;
 using LayoutKit::MakeText;
-
-// A button whose click plays the click sound and then runs `action`.
-template <typename Action>
-Button* MakeButton(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
-                   Action action) {
-    GameObject* object = MakeObject(name, parent, at, width, height);
-    object->AddComponent<Image>()->color = color;
-    auto* button = object->AddComponent<Button>();
-    button->onClick.AddListener([action] {
-        Utilities::PlayButtonClick();
-        action();
-    });
-    return button;
-}
 
 ChatPopUp* Panel() { return ChatPopUp::Instance; }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/BettingControlsBuilder.h"
 #include "scenes/ChatPanelBuilder.h"
+#include "scenes/LayoutKit.h"
 #include "scenes/SeatViewBuilder.h"
 #include "scenes/TableMenuBuilder.h"
 #include "table/CardsManager.h"
@@ -48,45 +49,20 @@ constexpr Vector3 BackButtonAt{40.f, 40.f, 0.f};
 constexpr Vector3 ShareCodeAt{170.f, 40.f, 0.f};
 constexpr Vector3 TimerSoundAt{740.f, 520.f, 0.f};
 
-constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
-constexpr Color Gold{0.98f, 0.82f, 0.30f, 1.f};
 constexpr Color PanelDark{0.06f, 0.06f, 0.08f, 0.85f};
 constexpr Color Shade{0.f, 0.f, 0.f, 0.55f};
-constexpr Color ButtonDark{0.12f, 0.14f, 0.13f, 0.9f};
+
+using LayoutKit::AddImage;
+using LayoutKit::AddText;
+using LayoutKit::ButtonDark;
+using LayoutKit::Cream;
+using LayoutKit::Gold;
+using LayoutKit::MakeObject;
 
 // `at` in canvas coordinates; `parent` spans the canvas, centred on it.
 GameObject* Element(const std::string& name, GameObject* parent, Vector3 at, float width, float height,
                     bool active = true) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetLocalPosition(at - CanvasCentre);
-    object->SetSize(width, height);
-    object->SetActive(active);
-    return object;
-}
-
-// A child placed relative to its parent's centre.
-GameObject* Inner(const std::string& name, GameObject* parent, Vector3 offset, float width, float height) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->SetLocalPosition(offset);
-    object->SetSize(width, height);
-    return object;
-}
-
-Image* AddImage(GameObject* object, const std::string& sprite, Color color = {1.f, 1.f, 1.f, 1.f}) {
-    auto* image = object->AddComponent<Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = false;
-    return image;
-}
-
-Text* AddText(GameObject* object, const std::string& text, int fontSize, Color color, bool bold = true) {
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = bold;
-    return label;
+    return MakeObject(name, parent, at - CanvasCentre, width, height, active);
 }
 
 Vector3 SeatPosition(int slot, int slots) {
@@ -106,7 +82,7 @@ GameObject* BuildSeats(GameObject* tableView, const std::string& name, int slots
 GameObject* BuildBoard(GameObject* tableView) {
     GameObject* board = Element("Board", tableView, BoardAt, CardSpacing * BoardSlots, CardHeight, false);
     for (int i = 0; i < BoardSlots; ++i) {
-        GameObject* slot = Inner("Slot" + std::to_string(i), board, {CardSpacing * (i - 2.f), 0.f, 0.f}, CardWidth,
+        GameObject* slot = MakeObject("Slot" + std::to_string(i), board, {CardSpacing * (i - 2.f), 0.f, 0.f}, CardWidth,
                                  CardHeight);
         AddImage(slot, AssetPaths::Card(0))->backSprite = AssetPaths::CardBack;
         slot->AddComponent<Outline>()->SetEnabled(false);
@@ -130,11 +106,11 @@ void BuildPots(GameObject* tableView, GamePlay& table) {
         table.PotValuePositions.emplace_back(Element(name, places, PotRestingPlace(number), 0.f, 0.f));
         GameObject* marker = Element(name, markers, MainPotAt, 128.f, 30.f, false);
         AddImage(marker, "", PanelDark);
-        GameObject* chip = Inner("Chip", marker, {-50.f, 0.f, 0.f}, 24.f, 24.f);
+        GameObject* chip = MakeObject("Chip", marker, {-50.f, 0.f, 0.f}, 24.f, 24.f);
         AddImage(chip, AssetPaths::Chip(number % AssetPaths::ChipCount + 1))->round = true;
-        GameObject* label = Inner("PotValueText", marker, {12.f, 0.f, 0.f}, 100.f, 26.f);
+        GameObject* label = MakeObject("PotValueText", marker, {12.f, 0.f, 0.f}, 100.f, 26.f);
         auto* container = marker->AddComponent<PotValueTextContainer>();
-        container->PotValueText = AddText(label, "", 16, Gold);
+        container->PotValueText = AddText(label, "", 16, Gold, true);
         table.Potvalues.emplace_back(marker);
     }
 }
@@ -142,9 +118,9 @@ void BuildPots(GameObject* tableView, GamePlay& table) {
 GameObject* BuildMessageLine(GameObject* tableView) {
     GameObject* line = Element("MessageToast", tableView, MessageAt, 560.f, 44.f);
     line->AddComponent<ToastMessage>();
-    GameObject* panel = Inner("Panel", line, Vector3::Zero(), 560.f, 44.f);
+    GameObject* panel = MakeObject("Panel", line, Vector3::Zero(), 560.f, 44.f);
     AddImage(panel, "", PanelDark);
-    AddText(Inner("Text", panel, Vector3::Zero(), 540.f, 40.f), "", 20, Cream);
+    AddText(MakeObject("Text", panel, Vector3::Zero(), 540.f, 40.f), "", 20, Cream, true);
     panel->SetActive(false);
     return line;
 }
@@ -152,11 +128,11 @@ GameObject* BuildMessageLine(GameObject* tableView) {
 GameObject* BuildLoader(GameObject* tableView) {
     GameObject* loader = Element("Loader", tableView, CanvasCentre, CanvasWidth, CanvasHeight, false);
     AddImage(loader, "", Shade)->raycastTarget = true;
-    GameObject* spinner = Inner("Spinner", loader, {0.f, -20.f, 0.f}, 72.f, 72.f);
+    GameObject* spinner = MakeObject("Spinner", loader, {0.f, -20.f, 0.f}, 72.f, 72.f);
     Image* ring = AddImage(spinner, AssetPaths::TurnRing, Gold);
     ring->fillMethod = ImageFill::Radial360;
     ring->fillAmount = 0.75f;
-    AddText(Inner("Text", loader, {0.f, 40.f, 0.f}, 300.f, 30.f), "Please wait...", 20, Cream);
+    AddText(MakeObject("Text", loader, {0.f, 40.f, 0.f}, 300.f, 30.f), "Please wait...", 20, Cream, true);
     return loader;
 }
 
@@ -188,11 +164,11 @@ void BuildSounds(GameObject* tableView, GamePlay& table) {
 void BuildCorner(GameObject* tableView, GamePlay& table) {
     GameObject* back = Element("ButtonBack", tableView, BackButtonAt, 56.f, 56.f);
     AddImage(back, "", ButtonDark)->raycastTarget = true;
-    AddText(Inner("Caption", back, Vector3::Zero(), 56.f, 56.f), "<", 28, Cream);
+    AddText(MakeObject("Caption", back, Vector3::Zero(), 56.f, 56.f), "<", 28, Cream, true);
     table.ButtonBack = back->AddComponent<Button>();
 
     GameObject* share = Element("ShareCode", tableView, ShareCodeAt, 180.f, 40.f, false);
-    AddText(Inner("Text", share, Vector3::Zero(), 176.f, 36.f), "", 18, Gold);
+    AddText(MakeObject("Text", share, Vector3::Zero(), 176.f, 36.f), "", 18, Gold, true);
     AddImage(share, "", PanelDark);
     table.ShareCode = share;
 }
@@ -223,7 +199,7 @@ GameObject* BuildTableView(GameObject* parent) {
     BuildPots(tableView, *table);
     table->DealerActionPoint = Element("DealerActionPoint", tableView, DealerPointAt, 0.f, 0.f);
     GameObject* returned = Element("ReturnChips", tableView, DealerPointAt, 36.f, 36.f, false);
-    AddText(Inner("Text", returned, {0.f, 28.f, 0.f}, 120.f, 22.f), "", 16, Gold);
+    AddText(MakeObject("Text", returned, {0.f, 28.f, 0.f}, 120.f, 22.f), "", 16, Gold, true);
     AddImage(returned, AssetPaths::Chip(2))->round = true;
     table->returnChips = returned;
     table->FivePlayerContainer = BuildSeats(tableView, "Seats5", 5);

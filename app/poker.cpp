@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "answers/WebRpcAnswerRouter.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -20,18 +21,18 @@
 #include "engine/platform/DesktopDevice.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
-#include "engine/render/ArtGenerator.h"
+#include "art/ArtGenerator.h"
 #include "engine/render/GameWindow.h"
-#include "service/EmbeddedService.h"
+#include "app/EmbeddedService.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SoundGenerator.h"
+#include "art/SoundGenerator.h"
 #include "scenes/ReplayScene.h"
 #include "scenes/StartScene.h"
-#include "session/AppConfig.h"
+#include "settings/AppConfig.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -236,6 +237,7 @@ int main(int argc, char** argv) {
             engine.AddFramePoll([client = remote.get()] { client->Service(); });
             GameNetworkManager::SetClient(remote.get());
         }
+        WebRpcAnswerRouter::Install();
         StartScene::Register(engine.Scenes());
         engine.Scenes().LoadScene(StartScene::Name);
     } else {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/render/ArtGenerator.h"
-#include "engine/render/AssetPaths.h"
+#include "art/ArtGenerator.h"
+#include "art/AssetPaths.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SoundGenerator.h"
+#include "art/SoundGenerator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

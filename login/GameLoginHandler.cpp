@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "session/Constants.h"
-#include "session/Preferences.h"
+#include "settings/Constants.h"
+#include "settings/Preferences.h"
 
 GameLoginHandler* GameLoginHandler::instance = nullptr;
 

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/ui/Text.h"
 #include "scenes/ReplayClient.h"
 #include "scenes/SharedManagersBuilder.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"

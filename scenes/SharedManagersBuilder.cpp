@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/ui/Text.h"
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"

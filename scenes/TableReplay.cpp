@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "scenes/ReplayClient.h"
 #include "session/GameNetworkManager.h"
 #include "table/MySeat.h"

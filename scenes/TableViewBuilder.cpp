@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "service/ServiceConnection.h"
-#include "session/InProcessChannelPipe.h"
+#include "net/InProcessChannelPipe.h"
 
 class InProcessConnection : public ServiceConnection {
 public:

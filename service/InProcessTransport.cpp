@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/InProcessChannel.h"
+#include "net/InProcessChannel.h"
 
 InProcessTransport::InProcessTransport(MultiplayerServiceHost& host) : host_(host) {}
 

@@ -9,7 +9,7 @@
 
 #include "service/InProcessConnection.h"
 #include "service/MultiplayerServiceHost.h"
-#include "session/FrameChannel.h"
+#include "net/FrameChannel.h"
 
 class InProcessTransport {
 public:

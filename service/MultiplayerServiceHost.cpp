@@ -4,7 +4,7 @@
 #include <random>
 
 #include "engine/Log.h"
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameConversion.h"
 
 namespace {
 std::string RandomHex(size_t bytes) {

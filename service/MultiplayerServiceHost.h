@@ -19,8 +19,8 @@
 #include "service/RoomPlugin.h"
 #include "service/ServiceConnection.h"
 #include "service/ServiceRoom.h"
-#include "session/MultiplayerClient.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/RoomTypes.h"
+#include "net/ServiceFrameCodec.h"
 
 using ConnectionId = int64_t;
 

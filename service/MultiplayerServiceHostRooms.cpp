@@ -1,7 +1,7 @@
 // The host's lobby, room, event, property and web remote call requests.
 #include "engine/Log.h"
 #include "service/MultiplayerServiceHost.h"
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameConversion.h"
 
 MultiplayerServiceHost::Session* MultiplayerServiceHost::Connected(Connection& connection,
                                                                    std::optional<int64_t> requestId) {

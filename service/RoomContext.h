@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/json/JsonValue.h"
-#include "session/MultiplayerClient.h"
+#include "net/RoomTypes.h"
 
 class RoomContext {
 public:

@@ -6,7 +6,7 @@
 
 #include "engine/json/JsonValue.h"
 #include "service/RoomContext.h"
-#include "session/MultiplayerClient.h"
+#include "net/RoomTypes.h"
 
 struct RaisedEvent {
     int SenderActor = 0;

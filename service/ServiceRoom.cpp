@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "engine/Log.h"
-#include "session/ServiceFrameCodec.h"
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameCodec.h"
+#include "net/ServiceFrameConversion.h"
 
 ServiceRoom::ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Outbox outbox,
                          const int64_t& nowMicros)

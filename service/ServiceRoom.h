@@ -13,7 +13,7 @@
 
 #include "service/RoomContext.h"
 #include "service/RoomPlugin.h"
-#include "session/ServiceFrame.h"
+#include "net/ServiceFrame.h"
 
 class ServiceRoom : public RoomContext {
 public:

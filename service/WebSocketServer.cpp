@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/ServiceConnection.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "engine/Log.h"
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameConversion.h"
 
 namespace {
 constexpr int MaxBadFramesInARow = 10;

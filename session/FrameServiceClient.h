@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "session/FrameChannel.h"
+#include "net/FrameChannel.h"
 #include "session/MultiplayerClient.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
 class FrameServiceClient : public MultiplayerClient {
 public:

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/WebRpcConstants.h"
 
 void GameNetworkManager::SetClient(MultiplayerClient* client) {
@@ -215,4 +215,12 @@ void GameNetworkManager::OnPlayerDisconnected(const RoomPlayer& player) { Call(O
 
 void GameNetworkManager::OnEventReceived(uint8_t code, const JsonValue& content, int senderId) {
     Call(GetSentEventResponse, code, content, senderId);
+}
+
+void GameNetworkManager::OnWebRpcResponse(const std::string& /*method*/, const std::string& answer) {
+    if (!answerRouter_) {
+        Log::Warning("GameNetworkManager: back-end answer with no answer router installed; ignored");
+        return;
+    }
+    answerRouter_(*this, answer);
 }

@@ -2,7 +2,7 @@
 // The one object through which the screens talk to the multiplayer service. It keeps the handlers
 // each request brings and calls them when the service reports back; it decides nothing about the
 // game. A slot is replaced by the next request that fills it, never cleared, and skipped when
-// empty. Back-end answers go to the answer router, OnWebRpcResponse.
+// empty. Back-end answers go to the installed answer router (answers/).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +34,9 @@ public:
     // The service every manager talks to, chosen by the program or the test; may be null.
     static void SetClient(MultiplayerClient* client);
     static MultiplayerClient* Client() { return client_; }
+    // Where back-end answers go (the answer router above the screens); none drops them with a log line.
+    using AnswerRouter = void (*)(GameNetworkManager& manager, const std::string& answer);
+    static void SetAnswerRouter(AnswerRouter router) { answerRouter_ = router; }
 
     // Shared by the whole process: the screen that registered last owns them.
     static inline TextHandler ConnectionLost;
@@ -100,7 +103,7 @@ public:
     void OnLeftRoom() override;
     void OnPlayerDisconnected(const RoomPlayer& player) override;
     void OnEventReceived(uint8_t code, const JsonValue& content, int senderId) override;
-    // The answer router: routes by the method names found in the answer text.
+    // Hands the answer to the answer router.
     void OnWebRpcResponse(const std::string& method, const std::string& answer) override;
 
 protected:
@@ -121,21 +124,7 @@ private:
     bool IsTheInstance() const { return Instance == this; }
     MultiplayerClient* RequireClient(const char* operation) const;
 
-    // Answer router rows.
-    void OnLobbyNameAnswer(const std::string& answer);
-    void OnCreateProfileAnswer(const std::string& answer);
-    void OnBonusTimeAnswer(const std::string& answer);
-    void OnRedeemBonusAnswer(const std::string& answer);
-    void OnUserDataAnswer(const std::string& answer);
-    void OnNickNameAnswer(const std::string& answer);
-    void OnForgetPasswordAnswer(const std::string& answer);
-    void OnDefaultUserDataAnswer(const std::string& answer);
-    void OnPlanListAnswer(const std::string& answer);
-    void OnPlanPurchaseAnswer(const std::string& answer);
-    void OnProfilePicAnswer(const std::string& answer);
-    void OnHoldemTableListAnswer(const std::string& answer);
-    void OnSitNGoTableListAnswer(const std::string& answer);
-    void OnBuyChipsAnswer(const std::string& answer);
 
     static inline MultiplayerClient* client_ = nullptr;
+    static inline AnswerRouter answerRouter_ = nullptr;
 };

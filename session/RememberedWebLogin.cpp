@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/StoredSettings.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/PlayerConfig.h"
 
 void RememberedWebLogin::Remember(const std::string& email, const std::string& password) {

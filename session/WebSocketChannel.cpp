@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/FrameChannel.h"
+#include "net/FrameChannel.h"
 
 class WebSocketChannel : public FrameChannel {
 public:

@@ -2,7 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/GameNetworkManager.h"
 #include "table/GamePlay.h"
 #include "table/OutgoingTableEvents.h"

@@ -1,7 +1,7 @@
 // The hand from the blinds to the last bet: blinds, deal, turns, bets, folds and the hand history.
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "table/Bet_Raise_PopUp.h"
 #include "table/BettingOptions.h"
 #include "table/GamePlay.h"

@@ -1,7 +1,7 @@
 #include "table/MenuPopup.h"
 
 #include "engine/GameObject.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "ui/GamePopup.h"
 #include "ui/Utilities.h"
 

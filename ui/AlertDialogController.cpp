@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/platform/Device.h"
-#include "session/AppConfig.h"
-#include "session/Constants.h"
+#include "settings/AppConfig.h"
+#include "settings/Constants.h"
 #include "ui/Utilities.h"
 
 std::string EscapeDataString(const std::string& value) {

@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "session/Constants.h"
-#include "session/Preferences.h"
+#include "settings/Constants.h"
+#include "settings/Preferences.h"
 #include "ui/GamePopup.h"
 #include "ui/LobbyScreen.h"
 

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/platform/Device.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 
 GameSoundManger* GameSoundManger::instance = nullptr;
 Ref<GameSoundManger> GameSoundManger::_instance;
@@ -52,6 +52,4 @@ void GameSoundManger::StopTurnSound() {
     if (AudioSource* timer = tableSounds_->SoundTimer.Get()) timer->Stop();
 }
 
-void GameSoundManger::vibrate() {
-    if (Preferences::GetIsVibrate()) Engine::Current().GetDevice().Vibrate();
-}
+void GameSoundManger::vibrate() { Preferences::VibrateIfOn(); }

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/SharedManagersBuilder.h"
 #include "scenes/TableViewBuilder.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"

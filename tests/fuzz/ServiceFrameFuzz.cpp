@@ -13,7 +13,7 @@
 #include "service/InProcessTransport.h"
 #include "service/MultiplayerServiceHost.h"
 #include "session/FrameServiceClient.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
 namespace {
 class EchoPlugin : public RoomPlugin {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "tests/support/FakeDevice.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/ScriptedMultiplayerClient.h"

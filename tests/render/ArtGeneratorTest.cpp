@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "engine/render/AssetPaths.h"
-#include "engine/render/CardArt.h"
+#include "art/AssetPaths.h"
+#include "art/CardArt.h"
 #include "engine/render/SdlHandles.h"
 #include "tests/render/RenderFixture.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/GameObject.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/GameWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

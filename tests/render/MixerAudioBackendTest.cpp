@@ -11,7 +11,7 @@
 
 #include "engine/Resources.h"
 #include "engine/audio/MixerAudioBackend.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedTempDir.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "engine/render/ArtGenerator.h"
-#include "engine/render/AssetPaths.h"
-#include "engine/render/SoundGenerator.h"
+#include "art/ArtGenerator.h"
+#include "art/AssetPaths.h"
+#include "art/SoundGenerator.h"
 #include "engine/ui/Image.h"
 
 namespace {

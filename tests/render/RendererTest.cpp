@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/DropdownList.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,5 @@
 // The service in the game's own process, polled by the engine's frames on its clock.
-#include "service/EmbeddedService.h"
+#include "app/EmbeddedService.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 #include "tests/service/RecordingListener.h"
 #include "tests/support/LogCapture.h"
 

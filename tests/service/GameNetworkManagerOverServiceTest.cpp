@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "answers/WebRpcAnswerRouter.h"
 #include "engine/GameObject.h"
-#include "service/EmbeddedService.h"
+#include "app/EmbeddedService.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"
@@ -89,6 +90,7 @@ struct ManagerOverService : ::testing::TestWithParam<Transport> {
         }
         ASSERT_TRUE(service->Start());
         GameNetworkManager::SetClient(&service->GameClient());
+        WebRpcAnswerRouter::Install();
         GameObject* object = GameObject::Create("GameNetworkManager");
         manager = object->AddComponent<GameNetworkManager>();
         driver.StepFrame();

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reconnecting, and rejoining the last room as the same actor.
 #include <gtest/gtest.h>
 
-#include "session/ServiceFrame.h"
+#include "net/ServiceFrame.h"
 #include "tests/service/ServiceSuite.h"
 
 TEST_P(ServiceSuite, ReconnectAndRejoinPutsThePlayerBackAsTheSameActor) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/json/Json.h"
-#include "session/ServiceFrame.h"
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrame.h"
+#include "net/ServiceFrameConversion.h"
 #include "tests/service/ServiceSuite.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "session/FrameServiceClient.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 #include "tests/service/RecordingListener.h"
 #include "tests/service/ServiceTestBed.h"
 #include "tests/service/TestTablePlugin.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "service/MultiplayerServiceHost.h"
-#include "session/FrameChannel.h"
+#include "net/FrameChannel.h"
 
 class ServiceTestBed {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "service/MultiplayerServiceHost.h"
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 #include "session/WebSocketChannel.h"
 #include "tests/service/WebSocketRawPeer.h"
 #include "tests/support/LogCapture.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/json/Json.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "session/PlayerConfig.h"
 #include "session/PlayerDataModel.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "session/RememberedWebLogin.h"
 #include "session/UserPojo.h"
 #include "tests/support/FakeCredentialStore.h"

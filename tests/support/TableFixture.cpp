@@ -11,7 +11,7 @@
 #include "scenes/TableViewBuilder.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "session/QuorixUtils.h"
 #include "table/BettingOptions.h"
 #include "table/GamePlay.h"

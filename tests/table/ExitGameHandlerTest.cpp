@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "table/ExitGameHandler.h"
 #include "table/GamePlay.h"
 #include "tests/support/FakeDevice.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Scene.h"
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "table/GamePlay.h"
 #include "table/MySeat.h"
 #include "tests/support/LogCapture.h"

@@ -3,7 +3,7 @@
 
 #include "engine/ui/Image.h"
 #include "session/GameNetworkManager.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "table/GamePlay.h"
 #include "table/MySeat.h"
 #include "tests/support/FakeDevice.h"

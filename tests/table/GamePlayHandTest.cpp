@@ -1,7 +1,7 @@
 // Blinds, deal, turns with the 15-second warning, bets, folds and the hand history.
 #include <gtest/gtest.h>
 
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "table/BettingOptions.h"
 #include "table/GamePlay.h"
 #include "table/MySeat.h"

@@ -1,7 +1,7 @@
 // Recorded hands replayed through the fake service, checking what the local player sees.
 #include <gtest/gtest.h>
 
-#include "session/Constants.h"
+#include "settings/Constants.h"
 #include "table/GamePlay.h"
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"

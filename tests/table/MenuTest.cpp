@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "session/PlayerConfig.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "table/GamePlay.h"
 #include "table/TableCofiguration.h"
 #include "tests/support/RecordingAudioBackend.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "tests/support/FakeDevice.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/MemorySettings.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/SharedManagersBuilder.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "tests/support/HeadlessDriver.h"
 #include "ui/AlertDialogController.h"
 #include "ui/GamePopup.h"

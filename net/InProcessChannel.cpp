@@ -1,4 +1,4 @@
-#include "session/InProcessChannel.h"
+#include "net/InProcessChannel.h"
 
 InProcessChannel::InProcessChannel(std::shared_ptr<InProcessChannelPipe> pipe) : pipe_(std::move(pipe)) {}
 

@@ -1,9 +1,9 @@
-#include "engine/render/TokenArt.h"
+#include "art/TokenArt.h"
 
 #include <string>
 
 #include "engine/render/ArtKit.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/Canvas.h"
 
 namespace {

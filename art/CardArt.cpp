@@ -1,11 +1,11 @@
-#include "engine/render/CardArt.h"
+#include "art/CardArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/render/ArtKit.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/Canvas.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/render/FaceArt.h"
+#include "art/FaceArt.h"
 
 #include <cmath>
 #include <string>
 
 #include "engine/render/ArtKit.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/Canvas.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/WebRpcAnswerRouter.h"
 #include "engine/GameObject.h"
 #include "engine/json/Json.h"
 #include "engine/ui/Button.h"
@@ -16,7 +17,7 @@
 #include "session/GameNetworkManager.h"
 #include "session/JsonUtils.h"
 #include "session/PlayerConfig.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "session/QuorixUtils.h"
 #include "tests/support/FakeDevice.h"
 #include "tests/support/HeadlessDriver.h"
@@ -51,7 +52,7 @@ AlertDialogController* MakeAlert(GameObject* parent) {
     return controller;
 }
 
-struct WebRpcRouterTest : ::testing::Test {
+struct WebRpcAnswerRouterTest : ::testing::Test {
     HeadlessDriver driver;
     ScriptedMultiplayerClient service{driver.GetEngine()};
     GameNetworkManager* manager = nullptr;
@@ -68,6 +69,7 @@ struct WebRpcRouterTest : ::testing::Test {
         Preferences::ResetProcessValues();
         driver.GetEngine().Scenes().Register("Lobby", [](Scene&) {});
         GameNetworkManager::SetClient(&service);
+        WebRpcAnswerRouter::Install();
         manager = GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
         manager->LoginRPC([this](const std::string& m) { loginReports.push_back("success:" + m); },
                           [this](const std::string& m) { loginReports.push_back("fail:" + m); }, {});
@@ -123,7 +125,7 @@ struct WebRpcRouterTest : ::testing::Test {
     }
 };
 
-TEST_F(WebRpcRouterTest, NotificationRowsAndTheirOrder) {
+TEST_F(WebRpcAnswerRouterTest, NotificationRowsAndTheirOrder) {
     struct Case {
         const char* name;
         const char* answer;
@@ -158,7 +160,7 @@ TEST_F(WebRpcRouterTest, NotificationRowsAndTheirOrder) {
     }
 }
 
-TEST_F(WebRpcRouterTest, NotificationsCarryTheDecodedRecord) {
+TEST_F(WebRpcAnswerRouterTest, NotificationsCarryTheDecodedRecord) {
     bus.Observe({"GetBonusTime", "SetBuyList", "UpdateImageProfilePic"});
     Publish(PlayerDataModel{});
     Answer(R"([{"UserId":"u1","BonusCoins":"100","UpComingRedeemOn":"2026-05-01 10:00:00","Method":"getbonustime"}])");
@@ -173,7 +175,7 @@ TEST_F(WebRpcRouterTest, NotificationsCarryTheDecodedRecord) {
     EXPECT_EQ(bus.seen[2].sender, manager);
 }
 
-TEST_F(WebRpcRouterTest, UserDataRefreshesThePublishedChipsStoresTheAnswerAndLeavesPlayerDataAlone) {
+TEST_F(WebRpcAnswerRouterTest, UserDataRefreshesThePublishedChipsStoresTheAnswerAndLeavesPlayerDataAlone) {
     PlayerDataModel stored;
     stored.UserID = "u1";
     stored.Score = "1";
@@ -201,7 +203,7 @@ TEST_F(WebRpcRouterTest, UserDataRefreshesThePublishedChipsStoresTheAnswerAndLea
     EXPECT_EQ(Json::Read<JsonUtils::CommonUserData>(Stored("UserCommonData"))->AvatarImage.size(), 1u);
 }
 
-TEST_F(WebRpcRouterTest, PlanPurchaseEmptiesTheStoredPurchaseAndPublishesTheNewChips) {
+TEST_F(WebRpcAnswerRouterTest, PlanPurchaseEmptiesTheStoredPurchaseAndPublishesTheNewChips) {
     Publish(PlayerDataModel{});
     driver.Settings().SetString("Iap_Data", R"({"PlanId":"p1","ReceptDetail":"r"})");
     Answer(R"([{"Points":"7000","Hammer":"3","Method":"planpurchase"}])");
@@ -209,20 +211,20 @@ TEST_F(WebRpcRouterTest, PlanPurchaseEmptiesTheStoredPurchaseAndPublishesTheNewC
     EXPECT_EQ(Published().Score, "7000");
 }
 
-TEST_F(WebRpcRouterTest, ProfilePictureAnswerIsPublished) {
+TEST_F(WebRpcAnswerRouterTest, ProfilePictureAnswerIsPublished) {
     Publish(PlayerDataModel{});
     Answer(R"([{"Image":"http://img/7.png","Method":"updateprofilepic"}])");
     EXPECT_EQ(Published().ProfilePicUrl, "http://img/7.png");
 }
 
-TEST_F(WebRpcRouterTest, DefaultUserDataIsStoredAsCommonData) {
+TEST_F(WebRpcAnswerRouterTest, DefaultUserDataIsStoredAsCommonData) {
     Answer(R"({"signupbenefit":[{"FacebookPoint":"5000","Method":"defaultuserdata"}],"chatmessages":[]})");
     const auto saved = Json::Read<JsonUtils::CommonUserDataPojo>(Stored("CommonData"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->signupbenefit.at(0).FacebookPoint, "5000");
 }
 
-TEST_F(WebRpcRouterTest, LobbyRowsReachTheLobbyOnlyWhileItExists) {
+TEST_F(WebRpcAnswerRouterTest, LobbyRowsReachTheLobbyOnlyWhileItExists) {
     Answer(R"([{"LobbyName":"PN-1","TableFor":"Other","Method":"getlobbyname"},{"LobbyName":"PN-2"}])");
     EXPECT_EQ(lobby->_playNowTableModel.LobbyName, "PN-1");
 
@@ -245,7 +247,7 @@ TEST_F(WebRpcRouterTest, LobbyRowsReachTheLobbyOnlyWhileItExists) {
     EXPECT_EQ(service.CountOf("JoinOrCreateRoom"), 0u);
 }
 
-TEST_F(WebRpcRouterTest, BuyChipsAnswerHidesProgressThenHandsOverOrAlerts) {
+TEST_F(WebRpcAnswerRouterTest, BuyChipsAnswerHidesProgressThenHandsOverOrAlerts) {
     std::vector<std::string> urls;
     manager->eventBuyChipsResponse.AddListener(
         [&urls](const JsonUtils::GetBuyChipsResponse& response) { urls.push_back(response.Url); });
@@ -274,14 +276,14 @@ constexpr const char* ActiveUser =
     R"([{"IsActive":true,"UserId":"u42","Name":"Ravi","Points":"5000","SessionKey":"s-1","CashPoints":99.90,)"
     R"("Facebookstatus":false,"Method":"CreateProfile"}])";
 
-TEST_F(WebRpcRouterTest, CreateProfileWithoutARecordReportsLoginFailed) {
+TEST_F(WebRpcAnswerRouterTest, CreateProfileWithoutARecordReportsLoginFailed) {
     Answer(R"([{"IsActive":"yes","Method":"CreateProfile"}])");
     Answer(R"([{"Method":"CreateProfile")");
     EXPECT_EQ(loginReports, (Names{"fail:Login Failed!", "fail:Login Failed!"}));
     EXPECT_FALSE(PlayerConfig::GetPlayerData());
 }
 
-TEST_F(WebRpcRouterTest, CreateProfileOfABlockedUnverifiedAccountShowsTheMessageWithTheResendButton) {
+TEST_F(WebRpcAnswerRouterTest, CreateProfileOfABlockedUnverifiedAccountShowsTheMessageWithTheResendButton) {
     login->ProgressDialog->SetActive(true);
     Answer(R"([{"IsActive":false,"LogoutMsg":"Account blocked","IsEmailVerified":false,"Email":"a+b@x.in",)"
            R"("Method":"CreateProfile"}])");
@@ -298,7 +300,7 @@ TEST_F(WebRpcRouterTest, CreateProfileOfABlockedUnverifiedAccountShowsTheMessage
     EXPECT_TRUE(loginAlert->gameObject().ActiveSelf());
 }
 
-TEST_F(WebRpcRouterTest, CreateProfileSignedInElsewhereReportsSuccessThenAlreadyLogin) {
+TEST_F(WebRpcAnswerRouterTest, CreateProfileSignedInElsewhereReportsSuccessThenAlreadyLogin) {
     login->ProgressDialog->SetActive(true);
     Answer(R"([{"IsActive":true,"Facebookstatus":true,"UserId":"u42","Method":"CreateProfile"}])");
     EXPECT_EQ(loginReports, (Names{"success:Game login success!"}));
@@ -307,7 +309,7 @@ TEST_F(WebRpcRouterTest, CreateProfileSignedInElsewhereReportsSuccessThenAlready
     EXPECT_FALSE(PlayerConfig::GetPlayerData());
 }
 
-TEST_F(WebRpcRouterTest, CreateProfileOnTheLoginScreenStoresPublishesAndGoesToTheLobby) {
+TEST_F(WebRpcAnswerRouterTest, CreateProfileOnTheLoginScreenStoresPublishesAndGoesToTheLobby) {
     Preferences::Current_Scene_Type = "Login";
     Answer(ActiveUser);
     EXPECT_EQ(loginReports, (Names{"success:Game login success!"}));
@@ -324,7 +326,7 @@ TEST_F(WebRpcRouterTest, CreateProfileOnTheLoginScreenStoresPublishesAndGoesToTh
     EXPECT_EQ(driver.GetEngine().Scenes().ActiveScene().Name(), "Lobby");
 }
 
-TEST_F(WebRpcRouterTest, CreateProfileOnTheLobbyRefreshesTheLobbyHeader) {
+TEST_F(WebRpcAnswerRouterTest, CreateProfileOnTheLobbyRefreshesTheLobbyHeader) {
     Preferences::Current_Scene_Type = "Lobby";
     Answer(ActiveUser);
     EXPECT_EQ(lobby->UserName->text, "Ravi");
@@ -332,7 +334,7 @@ TEST_F(WebRpcRouterTest, CreateProfileOnTheLobbyRefreshesTheLobbyHeader) {
     EXPECT_NE(driver.GetEngine().Scenes().ActiveScene().Name(), "Lobby");
 }
 
-TEST_F(WebRpcRouterTest, PasswordResetAnswerClosesThePopupOnSuccessAndReopensItOnFailure) {
+TEST_F(WebRpcAnswerRouterTest, PasswordResetAnswerClosesThePopupOnSuccessAndReopensItOnFailure) {
     login->ProgressDialog->SetActive(true);
     login->WebLoginPanel->SetActive(false);
     login->Forget_EmailId->SetText("a@x.in");

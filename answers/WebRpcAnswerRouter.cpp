@@ -1,5 +1,5 @@
-// The back-end answer router. An answer is recognised by the first method name, in a fixed
-// order, that its text contains; the back end writes that name into every answer.
+#include "answers/WebRpcAnswerRouter.h"
+
 #include <any>
 #include <charconv>
 #include <string_view>
@@ -10,10 +10,9 @@
 #include "engine/ui/Text.h"
 #include "lobby/GameLobbyHandler.h"
 #include "login/GameLoginHandler.h"
-#include "session/Constants.h"
-#include "session/GameNetworkManager.h"
+#include "settings/Constants.h"
 #include "session/PlayerConfig.h"
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 #include "session/QuorixUtils.h"
 #include "session/WebRpcConstants.h"
 #include "ui/GamePopup.h"
@@ -35,45 +34,55 @@ std::optional<Record> Read(const std::string& answer, bool trimmed) {
 void Post(const Object* sender, const std::string& name, std::any record = {}) {
     NotificationCenter::DefaultCenter().PostNotification(sender, name, std::move(record));
 }
+
+// Calls a copy, so a handler that replaces its own slot does not destroy itself while it runs.
+template <class Handler, class... Args>
+void Call(const Handler& slot, Args&&... args) {
+    if (!slot) return;
+    Handler handler = slot;
+    handler(std::forward<Args>(args)...);
+}
 }  // namespace
 
-void GameNetworkManager::OnWebRpcResponse(const std::string& /*method*/, const std::string& answer) {
-    using Row = void (GameNetworkManager::*)(const std::string&);
+void WebRpcAnswerRouter::Install() { GameNetworkManager::SetAnswerRouter(&WebRpcAnswerRouter::Route); }
+
+void WebRpcAnswerRouter::Route(GameNetworkManager& manager, const std::string& answer) {
+    using Row = void (*)(GameNetworkManager&, const std::string&);
     static constexpr std::pair<std::string_view, Row> rows[] = {
-        {WebRpcConstants::GET_LOBBY_NAME, &GameNetworkManager::OnLobbyNameAnswer},
-        {WebRpcConstants::CREATE_PROFILE, &GameNetworkManager::OnCreateProfileAnswer},
-        {WebRpcConstants::GET_BONUS_TIME, &GameNetworkManager::OnBonusTimeAnswer},
-        {WebRpcConstants::GET_REDEEM_BONUS, &GameNetworkManager::OnRedeemBonusAnswer},
-        {WebRpcConstants::GET_USER_DATA, &GameNetworkManager::OnUserDataAnswer},
-        {WebRpcConstants::UPDATE_NICK_NAME, &GameNetworkManager::OnNickNameAnswer},
-        {WebRpcConstants::FORGET_PASSWORD, &GameNetworkManager::OnForgetPasswordAnswer},
-        {WebRpcConstants::DEFAULT_USER_DATA, &GameNetworkManager::OnDefaultUserDataAnswer},
-        {WebRpcConstants::GET_PLANE, &GameNetworkManager::OnPlanListAnswer},
-        {WebRpcConstants::SEND_PLANE, &GameNetworkManager::OnPlanPurchaseAnswer},
-        {WebRpcConstants::UPDATE_USER_IMAGE, &GameNetworkManager::OnProfilePicAnswer},
-        {WebRpcConstants::GET_HOLDEM_TABLE_LIST, &GameNetworkManager::OnHoldemTableListAnswer},
-        {WebRpcConstants::GET_TOURNAMENT_LIST, &GameNetworkManager::OnSitNGoTableListAnswer},
-        {REQUEST_BUY_CHIPS_ANSWER, &GameNetworkManager::OnBuyChipsAnswer},
+        {WebRpcConstants::GET_LOBBY_NAME, &WebRpcAnswerRouter::OnLobbyNameAnswer},
+        {WebRpcConstants::CREATE_PROFILE, &WebRpcAnswerRouter::OnCreateProfileAnswer},
+        {WebRpcConstants::GET_BONUS_TIME, &WebRpcAnswerRouter::OnBonusTimeAnswer},
+        {WebRpcConstants::GET_REDEEM_BONUS, &WebRpcAnswerRouter::OnRedeemBonusAnswer},
+        {WebRpcConstants::GET_USER_DATA, &WebRpcAnswerRouter::OnUserDataAnswer},
+        {WebRpcConstants::UPDATE_NICK_NAME, &WebRpcAnswerRouter::OnNickNameAnswer},
+        {WebRpcConstants::FORGET_PASSWORD, &WebRpcAnswerRouter::OnForgetPasswordAnswer},
+        {WebRpcConstants::DEFAULT_USER_DATA, &WebRpcAnswerRouter::OnDefaultUserDataAnswer},
+        {WebRpcConstants::GET_PLANE, &WebRpcAnswerRouter::OnPlanListAnswer},
+        {WebRpcConstants::SEND_PLANE, &WebRpcAnswerRouter::OnPlanPurchaseAnswer},
+        {WebRpcConstants::UPDATE_USER_IMAGE, &WebRpcAnswerRouter::OnProfilePicAnswer},
+        {WebRpcConstants::GET_HOLDEM_TABLE_LIST, &WebRpcAnswerRouter::OnHoldemTableListAnswer},
+        {WebRpcConstants::GET_TOURNAMENT_LIST, &WebRpcAnswerRouter::OnSitNGoTableListAnswer},
+        {REQUEST_BUY_CHIPS_ANSWER, &WebRpcAnswerRouter::OnBuyChipsAnswer},
     };
     for (const auto& [name, row] : rows) {
         if (answer.find(name) != std::string::npos) {
-            (this->*row)(answer);
+            row(manager, answer);
             return;
         }
     }
-    Log::Debug("GameNetworkManager: back-end answer of no known method ignored");
+    Log::Debug("WebRpcAnswerRouter: back-end answer of no known method ignored");
 }
 
-void GameNetworkManager::OnLobbyNameAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnLobbyNameAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto tables = Read<std::vector<JsonUtils::PlayNowTableModel>>(answer, Whole);
     if (!tables || tables->empty()) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->JoinPlayNowTable(tables->front());
 }
 
-void GameNetworkManager::OnCreateProfileAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnCreateProfileAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto user = Read<JsonUtils::UserPojo>(answer, Trimmed);
     if (!user) {
-        Call(OnLoginFail, std::string("Login Failed!"));
+        Call(manager.OnLoginFail, std::string("Login Failed!"));
         return;
     }
     if (!user->IsActive) {
@@ -82,7 +91,7 @@ void GameNetworkManager::OnCreateProfileAnswer(const std::string& answer) {
         }
         return;
     }
-    Call(OnLoginScuccess, std::string("Game login success!"));
+    Call(manager.OnLoginScuccess, std::string("Game login success!"));
     if (user->Facebookstatus) {
         if (GameLoginHandler* login = GameLoginHandler::instance) login->AlreadyLogin();
         return;
@@ -100,24 +109,24 @@ void GameNetworkManager::OnCreateProfileAnswer(const std::string& answer) {
     }
 }
 
-void GameNetworkManager::OnBonusTimeAnswer(const std::string& answer) {
-    if (const auto bonus = Read<JsonUtils::BonusData>(answer, Trimmed)) Post(this, "GetBonusTime", *bonus);
+void WebRpcAnswerRouter::OnBonusTimeAnswer(GameNetworkManager& manager, const std::string& answer) {
+    if (const auto bonus = Read<JsonUtils::BonusData>(answer, Trimmed)) Post(&manager, "GetBonusTime", *bonus);
 }
 
-void GameNetworkManager::OnRedeemBonusAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnRedeemBonusAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto bonus = Read<JsonUtils::BonusData>(answer, Trimmed);
     if (!bonus) return;
     const std::string& text = bonus->BonusCoins;
     int32_t coins = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), coins);
     if (error != std::errc() || end != text.data() + text.size()) {
-        Log::Warning("GameNetworkManager: redeem-bonus answer whose BonusCoins is no integer; ignored");
+        Log::Warning("WebRpcAnswerRouter: redeem-bonus answer whose BonusCoins is no integer; ignored");
         return;
     }
-    if (coins >= 1) Post(this, "RedeemBonus", *bonus);
+    if (coins >= 1) Post(&manager, "RedeemBonus", *bonus);
 }
 
-void GameNetworkManager::OnUserDataAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnUserDataAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto data = Read<JsonUtils::CommonUserData>(answer, Whole);
     if (!data) return;
     if (!data->Score.empty()) {
@@ -128,17 +137,17 @@ void GameNetworkManager::OnUserDataAnswer(const std::string& answer) {
         });
     }
     PlayerConfig::SaveCommonUserData(*data);
-    Post(this, "ScoreReceived");
+    Post(&manager, "ScoreReceived");
 }
 
-void GameNetworkManager::OnNickNameAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnNickNameAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto nickName = Read<JsonUtils::NickNameModel>(answer, Whole);
     GameLobbyHandler* lobby = GameLobbyHandler::instance;
     Text* label = lobby ? lobby->NameBox.Get() : nullptr;
     if (nickName && label) label->text = nickName->NickName;
 }
 
-void GameNetworkManager::OnForgetPasswordAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnForgetPasswordAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto result = Read<JsonUtils::UserPasswordForgetResponse>(answer, Whole);
     GameLoginHandler* login = GameLoginHandler::instance;
     if (!result || !login) return;
@@ -154,54 +163,54 @@ void GameNetworkManager::OnForgetPasswordAnswer(const std::string& answer) {
     login->ShowForgetPasswaord(result->Msg);
 }
 
-void GameNetworkManager::OnDefaultUserDataAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnDefaultUserDataAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto common = Read<JsonUtils::CommonUserDataPojo>(answer, Whole);
     if (!common) return;
     PlayerConfig::SaveCommonData(*common);
-    Post(this, "SignUpBenefit");
+    Post(&manager, "SignUpBenefit");
 }
 
-void GameNetworkManager::OnPlanListAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnPlanListAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto plans = Read<JsonUtils::PlanPurchagePojo>(answer, Whole);
     if (!plans) return;
-    Post(this, "SetBuyList", *plans);
-    Post(this, "IAPPlanList", *plans);
+    Post(&manager, "SetBuyList", *plans);
+    Post(&manager, "IAPPlanList", *plans);
 }
 
-void GameNetworkManager::OnPlanPurchaseAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnPlanPurchaseAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto score = Read<JsonUtils::GetScorePojo>(answer, Trimmed);
     if (!score) return;
-    Post(this, "UpdateUserData", *score);
+    Post(&manager, "UpdateUserData", *score);
     PlayerConfig::SaveIAPData(JsonUtils::IAPDataPojo{});
     QuorixUtils::UpdatePublishedRecord([&score](PlayerDataModel& record) { record.Score = score->Points; });
 }
 
-void GameNetworkManager::OnProfilePicAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnProfilePicAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto avatar = Read<JsonUtils::AvtarPojo>(answer, Trimmed);
     if (!avatar) return;
     QuorixUtils::UpdatePublishedRecord([&avatar](PlayerDataModel& record) { record.ProfilePicUrl = avatar->Image; });
-    Post(this, "UpdateImageProfilePic", *avatar);
+    Post(&manager, "UpdateImageProfilePic", *avatar);
 }
 
-void GameNetworkManager::OnHoldemTableListAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnHoldemTableListAnswer(GameNetworkManager& manager, const std::string& answer) {
     auto tables = Read<std::vector<JsonUtils::HoldemNoLimitTableModel>>(answer, Whole);
     if (!tables) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->AssignHoldemTableData(std::move(*tables));
 }
 
-void GameNetworkManager::OnSitNGoTableListAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnSitNGoTableListAnswer(GameNetworkManager& manager, const std::string& answer) {
     auto tables = Read<std::vector<JsonUtils::Tournaments>>(answer, Whole);
     if (!tables) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->AssignTournamentsInfo(std::move(*tables));
 }
 
-void GameNetworkManager::OnBuyChipsAnswer(const std::string& answer) {
+void WebRpcAnswerRouter::OnBuyChipsAnswer(GameNetworkManager& manager, const std::string& answer) {
     const auto response = Read<JsonUtils::GetBuyChipsResponse>(answer, Whole);
     if (!response) return;
     GamePopup* popups = GamePopup::Instance();
     if (popups) popups->StopProgress();
     if (response->Status) {
-        eventBuyChipsResponse.Invoke(*response);
+        manager.eventBuyChipsResponse.Invoke(*response);
     } else if (popups) {
         popups->ShowAlert(response->Msg);
     }

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "engine/json/Json.h"
-#include "session/ServiceFrame.h"
+#include "net/ServiceFrame.h"
 
 using ClientFrame = std::variant<ConnectFrame, JoinLobbyFrame, CreateRoomFrame, JoinRoomFrame, JoinOrCreateRoomFrame,
                                  LeaveRoomFrame, RaiseEventFrame, WebRpcFrame, SetPropertiesFrame, PingFrame>;

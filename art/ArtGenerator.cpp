@@ -1,15 +1,15 @@
-#include "engine/render/ArtGenerator.h"
+#include "art/ArtGenerator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/render/ArtKit.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 #include "engine/render/Canvas.h"
-#include "engine/render/CardArt.h"
-#include "engine/render/FaceArt.h"
-#include "engine/render/TokenArt.h"
+#include "art/CardArt.h"
+#include "art/FaceArt.h"
+#include "art/TokenArt.h"
 
 namespace {
 // `top` with its alpha scaled by `coverage`, over `below` (straight alpha).

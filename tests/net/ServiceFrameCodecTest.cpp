@@ -1,5 +1,5 @@
 // The frame decoder's limits and checks, and contents carried as they are.
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/json/JsonValue.h"
-#include "session/MultiplayerClient.h"
-#include "session/ServiceFrame.h"
+#include "net/RoomTypes.h"
+#include "net/ServiceFrame.h"
 
 class ServiceFrameConversion {
 public:

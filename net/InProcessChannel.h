@@ -4,8 +4,8 @@
 // moves them on its poll. Nothing is delivered inside Send; frames are whole text, as on a socket.
 #include <memory>
 
-#include "session/FrameChannel.h"
-#include "session/InProcessChannelPipe.h"
+#include "net/FrameChannel.h"
+#include "net/InProcessChannelPipe.h"
 
 class InProcessChannel : public FrameChannel {
 public:

@@ -1,4 +1,4 @@
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameConversion.h"
 
 std::optional<LobbyType> ServiceFrameConversion::ParseLobbyType(std::string_view name) {
     if (name == "Default") return LobbyType::Default;

@@ -1,6 +1,6 @@
-#include "session/ServiceFrameCodec.h"
+#include "net/ServiceFrameCodec.h"
 
-#include "session/ServiceFrameConversion.h"
+#include "net/ServiceFrameConversion.h"
 
 namespace {
 using Codec = ServiceFrameCodec;

@@ -32,6 +32,8 @@ public:
     static bool GetIsVibrate();
     // Saves the flag, then asks for one vibration, which happens only when the flag is on.
     static void SetIsVibrate(bool on);
+    // One device vibration when the vibration setting is on (GameSoundManger::vibrate).
+    static void VibrateIfOn();
     static bool GetIsNotification();
     static void SetIsNotification(bool on);
     static bool GetIsGetFriendRequest();

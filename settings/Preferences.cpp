@@ -1,9 +1,9 @@
-#include "session/Preferences.h"
+#include "settings/Preferences.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/StoredSettings.h"
-#include "ui/GameSoundManger.h"
 
 std::string Preferences::Current_Scene_Type;
 bool Preferences::SplashScreen_RunOut = false;
@@ -42,7 +42,11 @@ void Preferences::SetIsHandStrength(bool on) { SetFlag(KEY_HandStrength, on); }
 
 void Preferences::SetIsVibrate(bool on) {
     SetFlag(KEY_Vibration, on);
-    GameSoundManger::vibrate();
+    VibrateIfOn();
+}
+
+void Preferences::VibrateIfOn() {
+    if (GetIsVibrate()) Engine::Current().GetDevice().Vibrate();
 }
 
 std::string Preferences::GetDeviceId() { return GetText(KEY_DeviceId); }

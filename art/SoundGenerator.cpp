@@ -1,11 +1,11 @@
-#include "engine/render/SoundGenerator.h"
+#include "art/SoundGenerator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/Resources.h"
-#include "engine/render/AssetPaths.h"
+#include "art/AssetPaths.h"
 
 namespace {
 constexpr float Pi = 3.14159265358979f;

@@ -1,4 +1,4 @@
-#include "session/AppConfig.h"
+#include "settings/AppConfig.h"
 
 #include <fstream>
 

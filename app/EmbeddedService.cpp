@@ -1,4 +1,4 @@
-#include "service/EmbeddedService.h"
+#include "app/EmbeddedService.h"
 
 FrameServiceClient::Clock EmbeddedService::EngineClock() {
     return [] { return Engine::HasCurrent() ? Engine::Current().Clock().RealMicros() : int64_t{0}; };

@@ -1,5 +1,6 @@
 #pragma once
 // Resource paths of the generated pictures and sounds (docs/assets.md lists them all).
+#include <cstdint>
 #include <string>
 
 struct AssetPaths {
@@ -22,7 +23,7 @@ struct AssetPaths {
     static constexpr int AvatarCount = 8;
     static constexpr const char* DefaultProfilePicture = "avatars/default";
 
-    static std::string Emoji(int number) { return "emoji/" + std::to_string(number); }  // 1 to EmojiCount
+    static std::string Emoji(int64_t number) { return "emoji/" + std::to_string(number); }  // 1 to EmojiCount
     static constexpr int EmojiCount = 12;
 
     static constexpr const char* TableFelt = "table/felt";

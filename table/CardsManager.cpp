@@ -1,10 +1,11 @@
 #include "table/CardsManager.h"
 
+#include "art/AssetPaths.h"
 #include "engine/Log.h"
 
 CardsManager::CardsManager() {
-    Cards.reserve(CardCount);
-    for (int index = 0; index < CardCount; ++index) Cards.push_back(CardSprite(index));
+    Cards.reserve(AssetPaths::CardCount);
+    for (int index = 0; index < AssetPaths::CardCount; ++index) Cards.push_back(AssetPaths::Card(index));
 }
 
 std::optional<std::string> CardsManager::GetCard(int cardType, int cardNumber) const {

@@ -8,16 +8,12 @@
 
 class CardsManager : public Component {
 public:
-    static constexpr int CardCount = 52;
-
     // Starts with the packaged card faces, "cards/0" to "cards/51".
     CardsManager();
 
     // The picture at cardType × 13 + (cardNumber − 2); none, with a warning line, for a suit
     // outside 0 to 3, a rank outside 2 to 14, or a picture the table lacks.
     std::optional<std::string> GetCard(int cardType, int cardNumber) const;
-
-    static std::string CardSprite(int index) { return "cards/" + std::to_string(index); }
 
     std::vector<std::string> Cards;
 };

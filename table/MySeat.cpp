@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "art/AssetPaths.h"
 #include "engine/Decimal.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -395,7 +396,7 @@ void MySeat::ShowEmojies(int32_t imojiNumb) {
     }
     if (hideEmoji_) hideEmoji_->CancelAction();
     if (Image* emoji = Emoji.Get()) {
-        emoji->sprite = EmojiFolder + std::to_string(static_cast<int64_t>(imojiNumb) + 1);
+        emoji->sprite = AssetPaths::Emoji(static_cast<int64_t>(imojiNumb) + 1);
         emoji->gameObject().SetActive(true);
     }
     Ref<MySeat> self(this);

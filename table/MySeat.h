@@ -34,7 +34,6 @@ public:
     static constexpr float FlipSeconds = 0.5f;
     static constexpr float CountUpStepSeconds = 0.002f;
     static constexpr int CountUpSteps = 12;
-    static constexpr const char* EmojiFolder = "emoji/";
 
     // Fetches a picture address with an HTTP GET and calls `done` with the sprite path of the
     // texture that arrived, or none. Set by the platform's picture service; while it is empty a

@@ -2,6 +2,7 @@
 // over WebSocket against a poker-service child on 127.0.0.1. The same cases run on both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -100,14 +101,20 @@ struct ManagerOverService : ::testing::TestWithParam<Transport> {
         peer.reset();
     }
 
-    // Frames of 1 ms until `done` holds; sockets need real time, so this is bounded by a real deadline.
+    // Frames until `done` holds. Sockets need real time, so each frame advances the clock by the
+    // real time it took: a clock running ahead of the sockets would time the connection out.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto last = Clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            const auto now = Clock::now();
+            if (now > deadline) return false;
             service->Poll();
             if (peer) peer->Service();
-            driver.StepFrame(1000);
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            driver.StepFrame(std::max<int64_t>(micros, 1));
+            last = now;
         }
         return true;
     }

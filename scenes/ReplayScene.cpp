@@ -1,6 +1,8 @@
 #include "scenes/ReplayScene.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/platform/Device.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "art/AssetPaths.h"
@@ -14,7 +16,8 @@
 #include "session/QuorixUtils.h"
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"
-#include "ui/QuitOnEscapeOrBack.h"
+#include "settings/Constants.h"
+#include "ui/BackButtonHandler.h"
 
 namespace {
 PlayerDataModel LocalPlayer() {
@@ -32,15 +35,18 @@ PlayerDataModel LocalPlayer() {
 
 void ReplayScene::Register(SceneManager& scenes, std::string file, ReplayPacing pacing) {
     scenes.Register(Name, [file = std::move(file), pacing](Scene& scene) { Build(scene, file, pacing); });
+    // A replay has no lobby: leaving its table (the exit question's Yes) ends the program.
+    scenes.Register(Constants::Scene_Type_Lobby, [](Scene&) { Engine::Current().GetDevice().Quit(); });
 }
 
 void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pacing) {
     GameObject* replayObject = GameObject::Create("Replay");
-    replayObject->AddComponent<QuitOnEscapeOrBack>();
+    // The back key behaves as at any table: it asks the exit question.
+    replayObject->AddComponent<BackButtonHandler>();
     auto* replay = replayObject->AddComponent<TableReplay>();
 
     GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
-    BuildGamePopup();
+    GamePopup* popups = BuildGamePopup();
     BuildGameSoundManger();
     PlayerConfig::SavePlayerData(LocalPlayer());
     QuorixUtils::SaveUserInQuorix();
@@ -48,6 +54,6 @@ void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pac
     GameObject* lobby = GameObject::Create("Lobby");
     lobby->SetSize(1280.f, 720.f);
     lobby->SetPosition({640.f, 360.f, 0.f});
-    BuildTableView(lobby)->SetActive(true);
+    BuildTableView(lobby, *popups)->SetActive(true);
     replay->Play(TableReplay::LoadEvents(file), pacing);
 }

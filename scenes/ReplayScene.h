@@ -2,7 +2,8 @@
 // A recorded hand played back at a table: the popup manager, the sound manager, the local
 // player's record (account "1001", as the recordings know it) and the table view switched on,
 // fed from a TableReplay ("Replay/TableReplay") on a ReplayClient. Seat pictures are the
-// generated avatars. Nothing is sent anywhere.
+// generated avatars. Nothing is sent anywhere. The back key asks the table's exit question; there
+// being no lobby, its Yes ends the program.
 #include <string>
 
 #include "scenes/TableReplay.h"

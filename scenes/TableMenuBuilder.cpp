@@ -95,7 +95,7 @@ void BuildConfiguration(GameObject* panel) {
     box->SetActive(true);
 }
 
-void BuildMenuPopup(GameObject* tableView) {
+void BuildMenuPopup(GameObject* tableView, GamePopup& popups) {
     GameObject* popup = MakePopup("MenuPopup", tableView, 480.f, 520.f);
     GameObject* panel = popup->Child(0);
     MakeText("Title", panel, "Menu", 24, {0.f, -230.f, 0.f}, 300.f, 40.f);
@@ -125,7 +125,7 @@ void BuildMenuPopup(GameObject* tableView) {
         if (GamePlay* table = GamePlay::instance) table->GoToLobby();
     });
     BuildConfiguration(panel);
-    if (GamePopup* popups = GamePopup::Instance()) popups->SetPopup(PopupType::POPUP_MENU, popup);
+    popups.SetPopup(PopupType::POPUP_MENU, popup);
 }
 
 void BuildHandHistory(GameObject* tableView) {
@@ -158,31 +158,26 @@ void BuildHandHistory(GameObject* tableView) {
 
 // The question belongs to the popup manager and lives as long as it does; a manager that already
 // holds a question with its exit handler keeps it.
-GameObject* BuildExitQuestion(GameObject* tableView) {
-    GamePopup* popups = GamePopup::Instance();
-    if (GameObject* existing = popups ? popups->YesNoPopup.Get() : nullptr;
-        existing && existing->GetComponent<ExitGameHandler>()) {
+GameObject* BuildExitQuestion(GamePopup& popups) {
+    if (GameObject* existing = popups.YesNoPopup.Get(); existing && existing->GetComponent<ExitGameHandler>()) {
         return existing;
     }
-    GameObject* parent = popups ? &popups->gameObject() : tableView->Parent();
-    GameObject* popup = MakePopup("ExitYesNoPopup", parent, 520.f, 260.f);
+    GameObject* popup = MakePopup("ExitYesNoPopup", &popups.gameObject(), 520.f, 260.f);
     popup->SetPosition(CanvasCentre);
     GameObject* panel = popup->Child(0);
     auto* handler = popup->AddComponent<ExitGameHandler>();
     handler->PopupMessage = MakeText("Message", panel, "", 22, {0.f, -40.f, 0.f}, 460.f, 100.f);
     handler->Button_Yes = MakeButton("ButtonYes", panel, "Yes", {-100.f, 70.f, 0.f}, 160.f, 52.f, ButtonRed);
     handler->Button_No = MakeButton("ButtonNo", panel, "No", {100.f, 70.f, 0.f}, 160.f, 52.f, ButtonGreen);
-    if (popups) {
-        popups->YesNoPopup = popup;
-        popups->YesNoPopupMessage = handler->PopupMessage;
-    }
+    popups.YesNoPopup = popup;
+    popups.YesNoPopupMessage = handler->PopupMessage;
     return popup;
 }
 }  // namespace
 
-void BuildTableMenus(GameObject* tableView) {
+void BuildTableMenus(GameObject* tableView, GamePopup& popups) {
     BuildHandHistory(tableView);
-    GameObject* exitQuestion = BuildExitQuestion(tableView);
+    GameObject* exitQuestion = BuildExitQuestion(popups);
     BuildOptionsBar(tableView, exitQuestion);
-    BuildMenuPopup(tableView);
+    BuildMenuPopup(tableView, popups);
 }

@@ -1,7 +1,7 @@
 #pragma once
 class GameObject;
+class GamePopup;
 
 // The options bar, the menu popup, the hand-history panel ("States"), the configuration panel
-// and the exit question under `tableView`. The question and the menu are registered with the
-// popup manager when one exists.
-void BuildTableMenus(GameObject* tableView);
+// and the exit question under `tableView`. The menu and the question are registered with `popups`.
+void BuildTableMenus(GameObject* tableView, GamePopup& popups);

@@ -185,7 +185,7 @@ void SetPictures(GamePlay& table) {
 }
 }  // namespace
 
-GameObject* BuildTableView(GameObject* parent) {
+GameObject* BuildTableView(GameObject* parent, GamePopup& popups) {
     GameObject* tableView = GameObject::Create("TableView", parent);
     // Off while it is built: the controller comes alive when the lobby switches the view on.
     tableView->SetActive(false);
@@ -213,7 +213,7 @@ GameObject* BuildTableView(GameObject* parent) {
     SetPictures(*table);
     BuildBettingControls(tableView);
     BuildChatPanels(tableView);
-    BuildTableMenus(tableView);
+    BuildTableMenus(tableView, popups);
     table->Loader = BuildLoader(tableView);
     return tableView;
 }

@@ -36,7 +36,7 @@ void BuildTable(HeadlessDriver& driver, ScriptedMultiplayerClient& service) {
     service.SetConnected(true);
     service.SetAutoAnswer(true);
     GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
-    BuildGamePopup();
+    GamePopup* popups = BuildGamePopup();
     BuildGameSoundManger();
 
     PlayerDataModel player;
@@ -60,7 +60,7 @@ void BuildTable(HeadlessDriver& driver, ScriptedMultiplayerClient& service) {
     service.SetCurrentRoom(std::move(room));
 
     GameObject* lobby = GameObject::Create("Lobby");
-    BuildTableView(lobby)->SetActive(true);
+    BuildTableView(lobby, *popups)->SetActive(true);
     driver.StepFrame();
 }
 

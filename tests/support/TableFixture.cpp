@@ -68,7 +68,7 @@ TableFixture::TableFixture(PlayerDataModel record) : player(std::move(record)) {
     lobby = GameObject::Create("Lobby");
     lobby->SetSize(1280.f, 720.f);
     lobby->SetPosition({640.f, 360.f, 0.f});
-    tableView = BuildTableView(lobby);
+    tableView = BuildTableView(lobby, *popups);
     gamePlay = tableView->GetComponent<GamePlay>();
     driver.StepFrame();
 }

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "scenes/ReplayScene.h"
+#include "settings/Preferences.h"
+#include "ui/BackButtonHandler.h"
+#include "tests/support/FakeDevice.h"
+#include "tests/support/HeadlessDriver.h"
+
+namespace {
+const std::string Fixture = std::filesystem::path(__FILE__).parent_path().parent_path() / "table/fixtures/nine_seat_hand.events";
+
+// The scene built as the program builds it: the popup manager comes alive only after the builder
+// has run, so the table's menu and exit question must not depend on it being awake already.
+struct ReplaySceneTest : ::testing::Test {
+    HeadlessDriver driver;
+
+    void SetUp() override {
+        Preferences::ResetProcessValues();
+        ReplayScene::Register(driver.GetEngine().Scenes(), Fixture);
+        driver.LoadScene(ReplayScene::Name);
+        driver.StepFrames(BackButtonHandler::RepeatFrames + 1);  // the back key is taken after a few frames
+    }
+    bool Shown(const std::string& path) {
+        GameObject* object = driver.Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+};
+
+TEST_F(ReplaySceneTest, TheMenuButtonOpensTheTablesMenu) {
+    ASSERT_TRUE(driver.Click("Lobby/TableView/OptionsBar/ButtonMenu"));
+    driver.StepFrames(30);
+    EXPECT_TRUE(Shown("Lobby/TableView/MenuPopup"));
+    EXPECT_FALSE(Shown("GamePopup/Menu"));  // the manager's placeholder stays shut
+}
+
+TEST_F(ReplaySceneTest, TheBackKeyAsksTheExitQuestionAndYesEndsTheReplay) {
+    driver.PressBack();
+    driver.StepFrames(30);
+    EXPECT_EQ(driver.Device().quits, 0);
+    ASSERT_TRUE(Shown("GamePopup/ExitYesNoPopup"));
+    auto* message = driver.FindComponent<Text>("GamePopup/ExitYesNoPopup/Panel/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text, "Are you sure you want to exit this Game Play?");
+    ASSERT_TRUE(driver.Click("GamePopup/ExitYesNoPopup/Panel/ButtonYes"));
+    driver.StepFrames(120);
+    EXPECT_EQ(driver.Device().quits, 1);
+}
+}  // namespace

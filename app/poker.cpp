@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "answers/WebRpcAnswerRouter.h"
 #include "engine/Engine.h"
@@ -241,7 +242,13 @@ int main(int argc, char** argv) {
         StartScene::Register(engine.Scenes());
         engine.Scenes().LoadScene(StartScene::Name);
     } else {
-        ReplayScene::Register(engine.Scenes(), options.replayFile);
+        std::vector<ReplayEvent> events = TableReplay::LoadEvents(options.replayFile);
+        if (events.empty()) {
+            std::cerr << "poker: no table event could be read from \"" << options.replayFile
+                      << "\" (one event a line: its code, then its content)\n";
+            return 2;
+        }
+        ReplayScene::Register(engine.Scenes(), std::move(events));
         engine.Scenes().LoadScene(ReplayScene::Name);
     }
 

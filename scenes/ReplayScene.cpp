@@ -33,13 +33,13 @@ PlayerDataModel LocalPlayer() {
 
 }  // namespace
 
-void ReplayScene::Register(SceneManager& scenes, std::string file, ReplayPacing pacing) {
-    scenes.Register(Name, [file = std::move(file), pacing](Scene& scene) { Build(scene, file, pacing); });
+void ReplayScene::Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing) {
+    scenes.Register(Name, [events = std::move(events), pacing](Scene& scene) { Build(scene, events, pacing); });
     // A replay has no lobby: leaving its table (the exit question's Yes) ends the program.
     scenes.Register(Constants::Scene_Type_Lobby, [](Scene&) { Engine::Current().GetDevice().Quit(); });
 }
 
-void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pacing) {
+void ReplayScene::Build(Scene&, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing) {
     GameObject* replayObject = GameObject::Create("Replay");
     // The back key behaves as at any table: it asks the exit question.
     replayObject->AddComponent<BackButtonHandler>();
@@ -55,5 +55,5 @@ void ReplayScene::Build(Scene&, const std::string& file, const ReplayPacing& pac
     lobby->SetSize(1280.f, 720.f);
     lobby->SetPosition({640.f, 360.f, 0.f});
     BuildTableView(lobby, *popups)->SetActive(true);
-    replay->Play(TableReplay::LoadEvents(file), pacing);
+    replay->Play(events, pacing);
 }

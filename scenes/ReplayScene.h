@@ -4,7 +4,7 @@
 // fed from a TableReplay ("Replay/TableReplay") on a ReplayClient. Seat pictures are the
 // generated avatars. Nothing is sent anywhere. The back key asks the table's exit question; there
 // being no lobby, its Yes ends the program.
-#include <string>
+#include <vector>
 
 #include "scenes/TableReplay.h"
 
@@ -16,7 +16,7 @@ public:
     static constexpr const char* Name = "Replay";
     static constexpr const char* LocalAccount = "1001";
 
-    // The scene plays the events of `file` when it loads.
-    static void Register(SceneManager& scenes, std::string file, ReplayPacing pacing = {});
-    static void Build(Scene& scene, const std::string& file, const ReplayPacing& pacing);
+    // The scene plays `events` (TableReplay::LoadEvents) when it loads.
+    static void Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing = {});
+    static void Build(Scene& scene, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing);
 };

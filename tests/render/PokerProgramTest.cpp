@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,21 @@ TEST_F(PokerProgramTest, BadScreenshotOptionsAreRefused) {
         const PokerRun run = RunPoker(arguments, home.Path().string());
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_FALSE(std::filesystem::exists(home.File("x.png")));
+    }
+}
+
+TEST_F(PokerProgramTest, AReplayFileWithNoReadableEventIsRefused) {
+    const std::string random("\x93\x07\xff\x00\x9c binary \x01\x02", 20);
+    for (const std::string& content : {std::string(), std::string("not json at all\n{\"x\":\n"), random}) {
+        const std::string file = home.File("broken.events");
+        std::ofstream(file, std::ios::binary) << content;
+        const std::string shot = home.File("shot.png");
+        const PokerRun run =
+            RunPoker({"--replay", file, "--screenshot", shot, "--after", "1", "--data", home.File("data")},
+                     home.Path().string());
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("no table event could be read"), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(shot));
     }
 }
 }  // namespace

@@ -21,7 +21,7 @@ struct ReplaySceneTest : ::testing::Test {
 
     void SetUp() override {
         Preferences::ResetProcessValues();
-        ReplayScene::Register(driver.GetEngine().Scenes(), Fixture);
+        ReplayScene::Register(driver.GetEngine().Scenes(), TableReplay::LoadEvents(Fixture));
         driver.LoadScene(ReplayScene::Name);
         driver.StepFrames(BackButtonHandler::RepeatFrames + 1);  // the back key is taken after a few frames
     }

@@ -37,7 +37,7 @@ protected:
         ReplayPacing quick;
         quick.secondsBetween = 0.1;
         quick.secondsAfterBoard = 3.0;
-        ReplayScene::Register(driver.GetEngine().Scenes(), NineSeatHandFixture().string(), quick);
+        ReplayScene::Register(driver.GetEngine().Scenes(), TableReplay::LoadEvents(NineSeatHandFixture()), quick);
         driver.LoadScene(ReplayScene::Name);
         replay = driver.FindComponent<TableReplay>("Replay");
         ASSERT_NE(replay, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // A list of listeners invoked in order. Listeners added or removed while the event is being
-// invoked take effect from the next invocation.
+// invoked take effect from the next invocation. A listener that must end with the object it
+// belongs to is added as Bind(owner, fn) (engine/Bind.h).
 #include <functional>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -178,11 +179,8 @@ void GameLobbyHandler::ContinueToGameScene() {
         return;
     }
     // The session manager outlives this screen, so its failure slot must not reach a destroyed lobby.
-    Ref<GameLobbyHandler> self(this);
     manager->JoinOrCreateMyRoom(_playNowTableModel.LobbyName, *options, TypedLobby{SqlLobbyName(), LobbyType::SqlLobby},
-                                nullptr, [self](const std::vector<std::string>& reasons) {
-                                    if (GameLobbyHandler* lobby = self.Get()) lobby->FailCreateOrJoin(reasons);
-                                });
+                                nullptr, Bind(this, &GameLobbyHandler::FailCreateOrJoin));
 }
 
 void GameLobbyHandler::DisableGameScene() {

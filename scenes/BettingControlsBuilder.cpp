@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -91,38 +92,30 @@ void BuildChooser(GameObject* controls, BettingOptions& options) {
     GameObject* panel = MakeObject("Raise_Bet_PopUp", controls, ChooserHidden, 500.f, 140.f);
     panel->AddComponent<Image>()->color = PanelDark;
     auto* popUp = panel->AddComponent<Bet_Raise_PopUp>();
-    Ref<Bet_Raise_PopUp> chooser(popUp);
-    auto call = [chooser](void (Bet_Raise_PopUp::*operation)()) {
-        return [chooser, operation] {
-            if (Bet_Raise_PopUp* target = chooser.Get()) (target->*operation)();
-        };
-    };
 
     popUp->SelectedAmount_Text =
         MakeText("SelectedAmount", panel, "", 26, {0.f, -46.f, 0.f}, 300.f, 34.f)->GetComponent<Text>();
     popUp->MinuesButton = MakeButton("MinuesButton", panel, {-212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
-                                     call(&Bet_Raise_PopUp::OnClickMinus));
+                                     Bind(popUp, &Bet_Raise_PopUp::OnClickMinus));
     MakeText("Caption", &popUp->MinuesButton->gameObject(), "-", 28, Vector3::Zero(), 48.f, 40.f);
     popUp->PlusButton = MakeButton("PlusButton", panel, {212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
-                                   call(&Bet_Raise_PopUp::OnClickPlus));
+                                   Bind(popUp, &Bet_Raise_PopUp::OnClickPlus));
     MakeText("Caption", &popUp->PlusButton->gameObject(), "+", 28, Vector3::Zero(), 48.f, 40.f);
 
     GameObject* sliderObject = MakeObject("BetSlider", panel, Vector3::Zero(), 350.f, 14.f);
     sliderObject->AddComponent<Image>()->color = Cream;
     auto* slider = sliderObject->AddComponent<Slider>();
-    slider->onValueChanged.AddListener([chooser](float) {
-        if (Bet_Raise_PopUp* target = chooser.Get()) target->OnChangeValue();
-    });
+    slider->onValueChanged.AddListener(Bind(popUp, [popUp](float) { popUp->OnChangeValue(); }));
     popUp->BetSlider = slider;
 
     popUp->HalfPotButton = MakeButton("HalfPotButton", panel, {-150.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
-                                      call(&Bet_Raise_PopUp::OnClickHalfPot));
+                                      Bind(popUp, &Bet_Raise_PopUp::OnClickHalfPot));
     MakeText("Caption", &popUp->HalfPotButton->gameObject(), "1/2 POT", 18, Vector3::Zero(), 130.f, 36.f);
     popUp->FullPotButton = MakeButton("FullPotButton", panel, {0.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
-                                      call(&Bet_Raise_PopUp::OnClickFullPot));
+                                      Bind(popUp, &Bet_Raise_PopUp::OnClickFullPot));
     MakeText("Caption", &popUp->FullPotButton->gameObject(), "POT", 18, Vector3::Zero(), 130.f, 36.f);
     Button* allIn = MakeButton("AllInButton", panel, {150.f, 46.f, 0.f}, 130.f, 36.f, AllInGold,
-                               call(&Bet_Raise_PopUp::OnClickAllIn));
+                               Bind(popUp, &Bet_Raise_PopUp::OnClickAllIn));
     MakeText("Caption", &allIn->gameObject(), "ALL IN", 18, Vector3::Zero(), 130.f, 36.f);
 
     const Vector3 origin = controls->Position();
@@ -133,7 +126,7 @@ void BuildChooser(GameObject* controls, BettingOptions& options) {
 
     // Confirm sits in the action row but answers for the chooser.
     Button* confirm = MakeButton("Confirm", options.BetOptions.Get(), Vector3::Zero(), ActionWidth, ActionHeight,
-                                 CallGreen, call(&Bet_Raise_PopUp::OnClickConfirmBet));
+                                 CallGreen, Bind(popUp, &Bet_Raise_PopUp::OnClickConfirmBet));
     MakeText("Caption", &confirm->gameObject(), "CONFIRM", 18, Vector3::Zero(), ActionWidth, ActionHeight);
     confirm->gameObject().SetActive(false);
     options.Confirm = &confirm->gameObject();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -141,10 +142,7 @@ void BuildHandHistory(GameObject* tableView) {
     Text* history = MakeText("TextFile", panel, "", 15, {0.f, 20.f, 0.f}, StatesWidth - 24.f, StatesHeight - 64.f,
                              TextAlignment::Left);
     states->TextFile = history;
-    Ref<StatePopUp> self(states);
-    auto toggle = [self] {
-        if (StatePopUp* popUp = self.Get()) popUp->OnClickOpen_Close_Button();
-    };
+    auto toggle = Bind(states, &StatePopUp::OnClickOpen_Close_Button);
     Button* open = MakeButton("OpenBtn", panel, ">", StatesTabAt, 44.f, 90.f, ButtonDark);
     open->onClick.AddListener(toggle);
     Button* close = MakeButton("CloseBtn", panel, "<", StatesTabAt, 44.f, 90.f, ButtonDark);

@@ -2,7 +2,8 @@
 // The one object through which the screens talk to the multiplayer service. It keeps the handlers
 // each request brings and calls them when the service reports back; it decides nothing about the
 // game. A slot is replaced by the next request that fills it, never cleared, and skipped when
-// empty. Back-end answers go to the installed answer router (answers/).
+// empty; it outlives the screen that filled it, so screens hand their handlers in as
+// Bind(screen, fn). Back-end answers go to the installed answer router (answers/).
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -65,10 +66,7 @@ void Bet_Raise_PopUp::HideBet_RaisePopUp() {
     if (!gameObject().ActiveSelf()) return;
     if (pendingHide_) pendingHide_->CancelAction();
     Slide(InnerPoint, OuterPoint);
-    Ref<Bet_Raise_PopUp> self(this);
-    pendingHide_ = Delayed::Function([self] {
-        if (Bet_Raise_PopUp* popUp = self.Get()) popUp->gameObject().SetActive(false);
-    }, SlideSeconds);
+    pendingHide_ = Delayed::Function(Bind(this, [this] { gameObject().SetActive(false); }), SlideSeconds);
 }
 
 void Bet_Raise_PopUp::Slide(Vector3 from, Vector3 to) {

@@ -1,5 +1,6 @@
 #include "table/ChatList.h"
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -10,10 +11,7 @@
 void ChatList::OnEnable() {
     gamePlay = GamePlay::instance;
     if (GamePlay* table = gamePlay.Get()) {
-        Ref<ChatList> self(this);
-        table->myDelegate = [self] {
-            if (ChatList* chatList = self.Get()) chatList->Generatelist();
-        };
+        table->myDelegate = Bind(this, &ChatList::Generatelist);
     }
 }
 
@@ -54,13 +52,13 @@ void ChatList::Generatelist() {
             continue;
         }
         text->text = entry.Message;
-        Ref<ChatList> self(this);
+        // The cell is inside the list, so it goes when the list goes.
         Ref<Text> textRef(text);
-        button->onClick.AddListener([self, textRef] {
+        button->onClick.AddListener(Bind(this, [this, textRef] {
             Utilities::PlayButtonClick();
-            if (ChatList* chatList = self.Get()) chatList->textMessage = textRef;
+            textMessage = textRef;
             if (ChatPopUp* panel = ChatPopUp::Instance) panel->OnClickSendButton(textRef.Get());
-        });
+        }));
         list.emplace_back(cell);
         GetChatListList.push_back(entry.Message);
     }

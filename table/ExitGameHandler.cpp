@@ -1,5 +1,6 @@
 #include "table/ExitGameHandler.h"
 
+#include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -12,17 +13,8 @@
 #include "ui/Utilities.h"
 
 void ExitGameHandler::Awake() {
-    Ref<ExitGameHandler> self(this);
-    if (Button* yes = Button_Yes.Get()) {
-        yes->onClick.AddListener([self] {
-            if (ExitGameHandler* handler = self.Get()) handler->OnClickYes();
-        });
-    }
-    if (Button* no = Button_No.Get()) {
-        no->onClick.AddListener([self] {
-            if (ExitGameHandler* handler = self.Get()) handler->OnClickNo();
-        });
-    }
+    if (Button* yes = Button_Yes.Get()) yes->onClick.AddListener(Bind(this, &ExitGameHandler::OnClickYes));
+    if (Button* no = Button_No.Get()) no->onClick.AddListener(Bind(this, &ExitGameHandler::OnClickNo));
 }
 
 void ExitGameHandler::OnClickYes() {

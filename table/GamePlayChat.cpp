@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "session/GameNetworkManager.h"
@@ -37,11 +38,8 @@ void SendChatEvent(GamePlay& table, const OutgoingTableEvent& event) {
         Log::Warning("GamePlay: no session manager; event ", static_cast<int>(event.Code), " not sent");
         return;
     }
-    Ref<GamePlay> self(&table);
     network->SendEventToServer(static_cast<uint8_t>(event.Code), event.Content, OutgoingTableEvent::Reliable,
-                               OutgoingTableEvent::Receivers, [self](const JsonValue& content) {
-                                   if (GamePlay* controller = self.Get()) controller->FailedSendedRequest(content);
-                               });
+                               OutgoingTableEvent::Receivers, Bind(&table, &GamePlay::FailedSendedRequest));
 }
 
 // The first shown seat whose account id is `userId`; none, with a log line, for anyone else.

@@ -1,4 +1,5 @@
 // Background and return, resume, lost connections and leaving the table.
+#include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -62,19 +63,14 @@ void GamePlay::CheckForRejoin() {
 
 void GamePlay::OtherPlayerconnectionLost(const RoomPlayer& player) {
     Log::Info("GamePlay: player ", player.ActorNumber, " lost the connection");
-    Ref<GamePlay> self(this);
     if (TableInfo.TableType == "SitnGo") {
         if (TableInfo.IsGameStarted) return;
-        Delayed::Function([self] {
-            if (GamePlay* table = self.Get()) table->TournamentWaitMsg();
-        }, SitnGoWaitDelay);
+        Delayed::Function(Bind(this, &GamePlay::TournamentWaitMsg), SitnGoWaitDelay);
         return;
     }
     GameNetworkManager* network = GameNetworkManager::Instance;
     if (network && network->TotalPlayerInCurrentRoom() > 1) return;
-    Delayed::Function([self] {
-        if (GamePlay* table = self.Get()) table->WaitMsg();
-    }, SearchingWaitDelay);
+    Delayed::Function(Bind(this, &GamePlay::WaitMsg), SearchingWaitDelay);
 }
 
 void GamePlay::LeaveRoom() { LeaveRoomThen(&GamePlay::OnLeaveMyRoomSuccess); }
@@ -88,14 +84,8 @@ void GamePlay::LeaveRoomThen(void (GamePlay::*onSuccess)()) {
         Log::Warning("GamePlay: no session manager to leave the room with");
         return;
     }
-    Ref<GamePlay> self(this);
-    auto call = [self](void (GamePlay::*step)()) {
-        return [self, step] {
-            if (GamePlay* table = self.Get()) (table->*step)();
-        };
-    };
-    network->LeaveMyRoom(call(onSuccess), call(&GamePlay::OnLeaveMyRoomFailure),
-                         call(&GamePlay::OnLeaveMyRoomProcessComplete));
+    network->LeaveMyRoom(Bind(this, onSuccess), Bind(this, &GamePlay::OnLeaveMyRoomFailure),
+                         Bind(this, &GamePlay::OnLeaveMyRoomProcessComplete));
 }
 
 void GamePlay::OnLeaveMyRoomSuccess() {
@@ -107,10 +97,7 @@ void GamePlay::OnLeaveMyRoomSuccess() {
         }
         return;
     }
-    Ref<GamePlay> self(this);
-    Delayed::Function([self] {
-        if (GamePlay* table = self.Get()) table->LoadLobby();
-    }, LobbyLoadDelay);
+    Delayed::Function(Bind(this, &GamePlay::LoadLobby), LobbyLoadDelay);
 }
 
 void GamePlay::OnLeaveMyRoomSuccessAlReadyPlaying() {
@@ -118,10 +105,7 @@ void GamePlay::OnLeaveMyRoomSuccessAlReadyPlaying() {
         ShowLoader(false);
         return;
     }
-    Ref<GamePlay> self(this);
-    Delayed::Function([self] {
-        if (GamePlay* table = self.Get()) table->LoadLobby();
-    }, AlreadyPlayingLobbyLoadDelay);
+    Delayed::Function(Bind(this, &GamePlay::LoadLobby), AlreadyPlayingLobbyLoadDelay);
 }
 
 void GamePlay::OnLeaveMyRoomFailure() { Log::Info("GamePlay: leaving the room failed; the table stays"); }

@@ -1,6 +1,7 @@
 // Activation, the table-event dispatch with its gate, table set-up and seating.
 #include <algorithm>
 
+#include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -72,30 +73,17 @@ void GamePlay::OnEnable() {
                     SoundBet,         SoundChipCollection, SoundWin,         SoundTimer};
     GameSoundManger::SetTableSounds(&tableSounds_);
     if (GameNetworkManager* network = GameNetworkManager::Instance) {
-        Ref<GamePlay> self(this);
-        network->RegisterRequiredEvents(
-            [self](const std::string& reason) {
-                if (GamePlay* table = self.Get()) table->MyconnectionLost(reason);
-            },
-            [self](const RoomPlayer& player) {
-                if (GamePlay* table = self.Get()) table->OtherPlayerconnectionLost(player);
-            },
-            [self] {
-                if (GamePlay* table = self.Get()) table->DisConnectedFromQuorix();
-            },
-            [self](uint8_t code, const JsonValue& content, int sender) {
-                if (GamePlay* table = self.Get()) table->ServerResponse(code, content, sender);
-            });
+        network->RegisterRequiredEvents(Bind(this, &GamePlay::MyconnectionLost),
+                                        Bind(this, &GamePlay::OtherPlayerconnectionLost),
+                                        Bind(this, &GamePlay::DisConnectedFromQuorix),
+                                        Bind(this, &GamePlay::ServerResponse));
     } else {
         Log::Warning("GamePlay: no session manager; table events will not arrive");
     }
     ShowLoader(true);
     if (Button* back = ButtonBack.Get()) {
         back->onClick.RemoveListener(backListener_);
-        Ref<GamePlay> self(this);
-        backListener_ = back->onClick.AddListener([self] {
-            if (GamePlay* table = self.Get()) table->GoToLobby();
-        });
+        backListener_ = back->onClick.AddListener(Bind(this, &GamePlay::GoToLobby));
     }
 }
 

@@ -1,4 +1,5 @@
 // The hand from the blinds to the last bet: blinds, deal, turns, bets, folds and the hand history.
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "settings/Preferences.h"
@@ -82,10 +83,7 @@ void GamePlay::TurnHandler(const ::TurnHandler& _TurnHandler, int elepsedTime) {
         }
         CurrentPotAmount = _TurnHandler.currentPotAmount;
         if (local) local->PlayTurnAnnimation(true, elepsedTime);
-        Ref<GamePlay> self(this);
-        Delayed::Function([self] {
-            if (GamePlay* table = self.Get()) table->Delay();
-        }, TurnWarningSeconds);
+        Delayed::Function(Bind(this, &GamePlay::Delay), TurnWarningSeconds);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Bind.h"
 #include "engine/Log.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
@@ -27,11 +28,11 @@ void Wire(const Ref<Button>& button, std::function<void()> action) {
 }  // namespace
 
 void GamePlayOption::Awake() {
-    Ref<GamePlayOption> self(this);
-    Wire(Button_Buy, [self] {
+    // The buttons are on the bar, so they go when the bar goes.
+    Wire(Button_Buy, Bind(this, [this] {
         Utilities::PlayButtonClick();
-        if (GamePlayOption* bar = self.Get()) bar->GetPlanList();
-    });
+        GetPlanList();
+    }));
     Wire(Button_Menu, [] { OpenPopup(PopupType::POPUP_MENU); });
     Wire(Button_Info, [] { OpenPopup(PopupType::POPUP_INFO); });
     Wire(Button_Setting, [] { OpenPopup(PopupType::POPUP_SETTING); });

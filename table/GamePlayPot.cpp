@@ -2,6 +2,7 @@
 // the showdown, the reset between hands and a won tournament.
 #include <algorithm>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
@@ -41,10 +42,7 @@ void GamePlay::CollectBetAmount() {
         }
         seat->CollectBetAmount(ChipImg, BootCollectionSpeed, mainPot);
     }
-    Ref<GamePlay> self(this);
-    Delayed::Function([self](Decimal amount) {
-        if (GamePlay* table = self.Get()) table->UpdatePotAmount(amount);
-    }, PotAmount, BootCollectionSpeed);
+    Delayed::Function(Bind(this, &GamePlay::UpdatePotAmount), PotAmount, BootCollectionSpeed);
 }
 
 void GamePlay::UpdatePotAmount(const Decimal& potAmount) {
@@ -239,8 +237,5 @@ void GamePlay::HandleRestart() {
 
 void GamePlay::TournamentOver() {
     ShowMessage(TournamentWonMessage, TournamentMessageSeconds);
-    Ref<GamePlay> self(this);
-    Delayed::Function([self] {
-        if (GamePlay* table = self.Get()) table->LeaveRoom();
-    }, TournamentLeaveDelay);
+    Delayed::Function(Bind(this, &GamePlay::LeaveRoom), TournamentLeaveDelay);
 }

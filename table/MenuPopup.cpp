@@ -1,5 +1,6 @@
 #include "table/MenuPopup.h"
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "settings/Preferences.h"
 #include "ui/GamePopup.h"
@@ -7,10 +8,7 @@
 
 void MenuPopup::Awake() {
     if (Button* close = ButtonClose.Get()) {
-        Ref<MenuPopup> self(this);
-        close->onClick.AddListener([self] {
-            if (MenuPopup* menu = self.Get()) menu->ClosePopup();
-        });
+        close->onClick.AddListener(Bind(this, &MenuPopup::ClosePopup));
     }
     // These entries have no action at the table yet; they answer with the click alone.
     for (const Ref<Button>* button : {&ButtonCloseMenu, &ButtonSwitchTable, &ButtonStartup, &ButtonStore,

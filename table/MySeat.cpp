@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "art/AssetPaths.h"
+#include "engine/Bind.h"
 #include "engine/Decimal.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -166,15 +167,8 @@ void MySeat::DistributeCards(GameObject* sourcePoint, float speed, bool isMyCard
         const Vector3 from = sourcePoint ? sourcePoint->Position() : target;
         PosAnim.emplace(downCards, from, target, speed, false);
     }
-    Ref<MySeat> self(this);
-    Delayed::Function([self] {
-        if (MySeat* seat = self.Get()) seat->HideBootToken();
-    }, speed);
-    if (sprites) {
-        Delayed::Function([self, faces = std::move(*sprites)] {
-            if (MySeat* seat = self.Get()) seat->OpenCards(faces);
-        }, speed);
-    }
+    Delayed::Function(Bind(this, &MySeat::HideBootToken), speed);
+    if (sprites) Delayed::Function(Bind(this, &MySeat::OpenCards), std::move(*sprites), speed);
 }
 
 void MySeat::OpenCards(const std::vector<std::string>& sprites) {
@@ -189,16 +183,13 @@ void MySeat::OpenCards(const std::vector<std::string>& sprites) {
             if (auto* outline = card->gameObject().GetComponent<Outline>()) outline->SetEnabled(false);
         }
     }
-    Ref<MySeat> self(this);
-    Delayed::Function([self] {
-        MySeat* seat = self.Get();
-        if (!seat) return;
-        for (size_t i = 0; i < 2 && i < seat->PlayerOpenCards.size(); ++i) {
-            if (Image* card = seat->PlayerOpenCards[i].Get()) {
-                seat->RotationAnim.emplace(&card->gameObject(), Vector3::Zero(), Vector3::Zero(), SettleSeconds, true);
+    Delayed::Function(Bind(this, [this] {
+        for (size_t i = 0; i < 2 && i < PlayerOpenCards.size(); ++i) {
+            if (Image* card = PlayerOpenCards[i].Get()) {
+                RotationAnim.emplace(&card->gameObject(), Vector3::Zero(), Vector3::Zero(), SettleSeconds, true);
             }
         }
-    }, SettleDelaySeconds);
+    }), SettleDelaySeconds);
 }
 
 void MySeat::ShowCards() {
@@ -269,10 +260,7 @@ void MySeat::CollectBetAmount(const std::string& finalBalImg, float speed, GameO
     if (!targetPos) Log::Warning("seat ", seatNumber, ": bets collected to no pot; the chip stays in place");
     chipFlight_.emplace(chip, from, to, speed, false);
     chipShrink_.emplace(chip, Vector3::One(), Vector3::One() * CollectedChipScale, speed);
-    Ref<MySeat> self(this);
-    hideChip_ = Delayed::Function([self] {
-        if (MySeat* seat = self.Get()) Show(seat->PlaceBetUI, false);
-    }, speed);
+    hideChip_ = Delayed::Function(Bind(this, [this] { Show(PlaceBetUI, false); }), speed);
 }
 
 void MySeat::PlayerFold() {
@@ -292,10 +280,8 @@ void MySeat::PlayTurnAnnimation(bool, int32_t elepsedTime) {
         Log::Warning("seat ", seatNumber, ": turn ring has no timer");
         return;
     }
-    Ref<MySeat> self(this);
-    timer->OnStartActionTime([] {}, [self] {
-        if (MySeat* seat = self.Get()) seat->StopTurnAnnimation();
-    }, TimeDuration, static_cast<float>(elepsedTime < 0 ? 0 : elepsedTime));
+    timer->OnStartActionTime([] {}, Bind(this, &MySeat::StopTurnAnnimation), TimeDuration,
+                             static_cast<float>(elepsedTime < 0 ? 0 : elepsedTime));
 }
 
 void MySeat::StopTurnAnnimation() {
@@ -381,10 +367,7 @@ void MySeat::ShowChatMessage(const std::string& message) {
     if (hideChat_) hideChat_->CancelAction();
     Show(Message, true);
     if (Text* text = Msg_Text.Get()) text->text = message;
-    Ref<MySeat> self(this);
-    hideChat_ = Delayed::Function([self] {
-        if (MySeat* seat = self.Get()) seat->HideChatMessage();
-    }, BubbleSeconds);
+    hideChat_ = Delayed::Function(Bind(this, &MySeat::HideChatMessage), BubbleSeconds);
 }
 
 void MySeat::HideChatMessage() { Show(Message, false); }
@@ -399,10 +382,7 @@ void MySeat::ShowEmojies(int32_t imojiNumb) {
         emoji->sprite = AssetPaths::Emoji(static_cast<int64_t>(imojiNumb) + 1);
         emoji->gameObject().SetActive(true);
     }
-    Ref<MySeat> self(this);
-    hideEmoji_ = Delayed::Function([self] {
-        if (MySeat* seat = self.Get()) seat->HideSmileyMessage();
-    }, BubbleSeconds);
+    hideEmoji_ = Delayed::Function(Bind(this, &MySeat::HideSmileyMessage), BubbleSeconds);
 }
 
 void MySeat::HideSmileyMessage() {

@@ -1,6 +1,7 @@
 #pragma once
 // Calls a function once, some seconds of game time from now, with arguments fixed when it is
-// scheduled. Runs on the scene's shared host: hiding the caller does not stop it, a scene change does.
+// scheduled. Runs on the scene's shared host: hiding or destroying the caller does not stop it, a
+// scene change does; so a call on the caller is scheduled as Bind(caller, fn).
 #include <functional>
 #include <memory>
 #include <tuple>

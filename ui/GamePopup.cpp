@@ -1,5 +1,6 @@
 #include "ui/GamePopup.h"
 
+#include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -119,10 +120,7 @@ void GamePopup::HideLowFundPopUp() {
     GameObject* popup = LowFundPopUp.Get();
     if (!popup) return;
     PopOut(*popup);
-    Ref<GameObject> ref(popup);
-    Delayed::Function([ref] {
-        if (GameObject* object = ref.Get()) object->SetActive(false);
-    }, AnimateTime);
+    Delayed::Function(Bind(popup, [popup] { popup->SetActive(false); }), AnimateTime);
 }
 
 void GamePopup::OnClickOkLowFundPopUp() {

@@ -1,5 +1,6 @@
 #include "ui/ToastMessage.h"
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
@@ -32,10 +33,7 @@ void ToastMessage::ShowToast(const std::string& message, float timeInSec) {
     label->text = message;
     StartCoroutine(FadeIn());
     if (timeInSec != 0.f) {
-        Ref<ToastMessage> self(this);
-        Delayed::Function([self] {
-            if (ToastMessage* toast = self.Get()) toast->HideToast();
-        }, timeInSec);
+        Delayed::Function(Bind(this, &ToastMessage::HideToast), timeInSec);
     }
 }
 

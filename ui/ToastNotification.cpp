@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "ui/Delayed.h"
 
@@ -22,10 +23,7 @@ void ToastNotification::ShowTost(const std::string& message) {
     if (GameObject* panel = popup->Child(0)) {
         animationScal.emplace(panel, Vector3::Zero(), Vector3::One(), AnimateTime, &animationCurve);
     }
-    Ref<ToastNotification> self(this);
-    Delayed::Function([self] {
-        if (ToastNotification* toast = self.Get()) toast->HideTost();
-    }, 3.f);
+    Delayed::Function(Bind(this, &ToastNotification::HideTost), 3.f);
 }
 
 void ToastNotification::HideTost() { StartCoroutine(PopOut()); }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Bind.h"
 #include "engine/GameObject.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/LogCapture.h"
@@ -229,6 +231,34 @@ TEST_F(GameNetworkManagerTest, AHandlerMayReplaceItsOwnSlotWhileItRuns) {
     service.QueueConnectedToMaster();
     driver.StepFrame();
     EXPECT_EQ(calls, (Calls{"first", "second"}));
+}
+
+TEST_F(GameNetworkManagerTest, HandlersBoundToAScreenGoQuietWithItEvenWithinOneDelivery) {
+    struct Screen : Object {
+        Calls* calls = nullptr;
+        void Lost(const std::string& cause) { calls->push_back("lost:" + cause); }
+        void Other(const RoomPlayer&) { calls->push_back("other"); }
+        void Event(uint8_t, const JsonValue&, int) { calls->push_back("event"); }
+        void Joined() { calls->push_back("joined"); }
+    };
+    auto screen = std::make_unique<Screen>();
+    screen->calls = &calls;
+    Screen* bound = screen.get();
+    // A lost connection is reported as "disconnected" and then "lost": the first handler destroys
+    // the screen the second belongs to.
+    auto destroyScreen = [&] {
+        calls.push_back("disconnected");
+        screen.reset();
+    };
+    manager->RegisterRequiredEvents(Bind(bound, &Screen::Lost), Bind(bound, &Screen::Other), destroyScreen,
+                                    Bind(bound, &Screen::Event));
+    manager->JoinMyRoom("r", Bind(bound, &Screen::Joined), nullptr);
+    service.QueueConnectionLost("ClientTimeout");
+    service.QueuePlayerDisconnected(2);
+    service.QueueEvent(7, std::string("{}"), 2);
+    service.QueueJoinedRoom();
+    driver.StepFrame();
+    EXPECT_EQ(calls, (Calls{"disconnected"}));
 }
 
 TEST_F(GameNetworkManagerTest, SendEventToServerRaisesReliablyAndGivesARefusedContentBack) {

@@ -174,6 +174,27 @@ TEST(GamePlayConnection, LeavingTheAlreadyPlayingWay) {
     }
 }
 
+TEST(GamePlayConnection, ADestroyedTableHearsNothingMoreFromTheServiceOrItsPendingCalls) {
+    LeavingTable table;
+    table.service.SetAutoAnswer(false);
+    table.SetRoom(1);
+    table.service.QueuePlayerDisconnected(2);  // the wait message is due 10 s later
+    table.driver.StepFrame();
+    table.FeedValue(20, JsonValue::FromBool(true));  // the leave handlers wait for the service
+    ASSERT_EQ(table.service.CountOf("LeaveRoom"), 1u);
+    GameObject::Destroy(table.tableView);
+    table.driver.StepFrame();
+
+    table.service.QueueLeftRoom();
+    table.service.QueueConnectedToMaster();
+    table.service.QueueConnectionLost("timeout");
+    table.service.QueueEvent(20, JsonValue::FromBool(true), 0);
+    table.driver.AdvanceSeconds(12);
+    EXPECT_FALSE(table.lobbyLoaded);
+    EXPECT_FALSE(table.popups->InternetDisconnectPopUp->ActiveSelf());
+    EXPECT_EQ(table.service.CountOf("LeaveRoom"), 1u);
+}
+
 TEST(GamePlayConnection, AFailedLeaveKeepsTheTable) {
     LeavingTable table;
     table.service.SetConnected(false);  // the request fails at once

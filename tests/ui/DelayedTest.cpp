@@ -3,12 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/Bind.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "tests/support/HeadlessDriver.h"
 #include "ui/CommonMono.h"
 #include "ui/Delayed.h"
 
 namespace {
+struct Listener : Component {
+    std::vector<std::string>* calls = nullptr;
+    void Hear(std::string word) { calls->push_back(word); }
+};
+
+Listener* MakeListener(const std::string& name, std::vector<std::string>& calls) {
+    auto* listener = GameObject::Create(name)->AddComponent<Listener>();
+    listener->calls = &calls;
+    return listener;
+}
+
 TEST(Delayed, ZeroDelayRunsBeforeFunctionReturns) {
     HeadlessDriver driver;
     bool ran = false;
@@ -72,6 +85,19 @@ TEST(Delayed, PendingCallsDieWithTheSceneAndTheNextSceneMakesANewHost) {
     driver.AdvanceSeconds(0.2);
     EXPECT_EQ(calls, 1);
     (void)oldHost;
+}
+
+TEST(Delayed, ACallBoundToAnOwnerDestroyedWhileItWaitsDoesNothing) {
+    HeadlessDriver driver;
+    std::vector<std::string> calls;
+    Listener* kept = MakeListener("Kept", calls);
+    Listener* gone = MakeListener("Gone", calls);
+    Delayed::Function(Bind(kept, &Listener::Hear), std::string("kept"), 0.5f);
+    Delayed::Function(Bind(gone, &Listener::Hear), std::string("gone"), 0.5f);
+    Delayed::Function(Bind(gone, [&] { calls.push_back("gone lambda"); }), 0.5f);
+    GameObject::Destroy(&gone->gameObject());
+    driver.AdvanceSeconds(1.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept"}));
 }
 
 TEST(CommonMono, InactiveHostIsReplaced) {

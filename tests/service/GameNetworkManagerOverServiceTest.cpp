@@ -19,6 +19,11 @@
 #include "tests/support/HeadlessDriver.h"
 
 namespace {
+int64_t SteadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The service the manager talks to, and a second player's client beside it.
 class ServiceUnderTest {
 public:
@@ -56,10 +61,12 @@ public:
         return true;
     }
     FrameServiceClient& GameClient() override { return *game_; }
+    // Real sockets need real time: on the test's manual clock, frames of 1 ms that take a few
+    // microseconds each would run out the connect timeout before a loaded machine completes the handshake.
     std::unique_ptr<FrameServiceClient> NewPeer() override {
         const std::string address = address_;
         return std::make_unique<FrameServiceClient>([address] { return std::make_unique<WebSocketChannel>(address); },
-                                                    EmbeddedService::EngineClock(), FrameServiceClient::Settings());
+                                                    SteadyMicros, FrameServiceClient::Settings());
     }
     void Poll() override {
         backend_.Poll();

@@ -127,7 +127,7 @@ std::map<std::string, std::string> JsonUtils::dictionaryFromJson(std::string_vie
         const auto parts = Split(piece, "\":");
         if (parts.size() < 2) return Refuse("a pair without a colon");
         std::string rawValue(parts[1]);
-        if (parts.size() > 2) rawValue += ":" + std::string(parts[2]);
+        if (parts.size() > 2) rawValue.append(":").append(parts[2]);
         auto key = Unescape(parts[0]);
         auto value = Unescape(rawValue);
         if (!key || !value) return Refuse("a malformed backslash escape");

@@ -37,7 +37,7 @@ TEST_P(ServiceSuite, ClientNoticesASilentServiceWithinItsDisconnectTimeout) {
         Peer& b = ConnectedPeer();
         a.client->SetDisconnectTimeout(test.timeoutMillis);
         b.client->SetDisconnectTimeout(200'000);
-        const std::string room = "T" + std::to_string(peers_.size());
+        const std::string room = 'T' + std::to_string(peers_.size());
         ASSERT_TRUE(Enter(a, room, TableOptions(5), Lobby("HoldemTable")));
         ASSERT_TRUE(Enter(b, room, TableOptions(5), Lobby("HoldemTable")));
         Frames(5);

@@ -51,7 +51,11 @@ ServiceSuite::RawPeer& ServiceSuite::ConnectedRawPeer() {
     ConnectFrame connect;
     connect.id = 1;
     connect.appId = "poker";
+    // GCC 12 at -O3 warns that copying "v1" in reads the string's own unset buffer, which it does not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     connect.gameVersion = "v1";
+#pragma GCC diagnostic pop
     peer.channel->Send(ServiceFrameCodec::Encode(connect));
     EXPECT_TRUE(RunUntil([&] { return !peer.Received<ConnectedToMasterFrame>().empty(); }));
     peer.frames.clear();

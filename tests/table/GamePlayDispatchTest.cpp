@@ -109,14 +109,14 @@ TEST(GamePlayDispatch, SlotsFollowTheSeatNumbersAroundTheLocalPlayer) {
         table.SetRoom(static_cast<int>(c.positions.size()) + 1);
         Players players{Local(c.localPosition)};
         for (size_t i = 0; i < c.positions.size(); ++i) {
-            players.push_back(TableFixture::Player(static_cast<int>(i) + 2, "P" + std::to_string(i), c.positions[i]));
+            players.push_back(TableFixture::Player(static_cast<int>(i) + 2, 'P' + std::to_string(i), c.positions[i]));
         }
         table.StartTable(TableFixture::Table("HoldemTable", c.maxPlayer), players);
         EXPECT_EQ(table.Seat(0)->SeatNumber(), c.localPosition);
         EXPECT_EQ(table.gamePlay->PlayersInLocalRoom(), static_cast<int>(c.positions.size()) + 1);
         for (size_t i = 0; i < c.positions.size(); ++i) {
             const MySeat* seat = table.Seat(c.slots[i]);
-            EXPECT_EQ(seat->PlayerName(), "P" + std::to_string(i)) << "slot " << c.slots[i];
+            EXPECT_EQ(seat->PlayerName(), 'P' + std::to_string(i)) << "slot " << c.slots[i];
             EXPECT_EQ(seat->SeatNumber(), c.positions[i]);
         }
     }

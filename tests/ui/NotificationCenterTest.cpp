@@ -15,7 +15,7 @@ public:
 
     void OnScore(const Notification& n) {
         const int* value = n.Data<int>();
-        received.push_back(n.name + (value ? "=" + std::to_string(*value) : ""));
+        received.push_back(n.name + (value ? '=' + std::to_string(*value) : ""));
     }
     void OnOther(const Notification& n) { received.push_back("other:" + n.name); }
 

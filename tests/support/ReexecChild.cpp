@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,9 +43,7 @@ bool ReexecChild::Serve(const char* role, int (*body)()) {
     return true;
 }
 
-ReexecChild::Result ReexecChild::Run(const std::string& role, const std::vector<std::string>& environment,
-                                     std::chrono::seconds limit) {
-    Result result;
+ReexecChild::Process ReexecChild::Start(const std::string& role, const std::vector<std::string>& environment) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> envStrings = ChildEnvironment(role, environment);
     std::vector<char*> envp;
@@ -54,7 +53,7 @@ ReexecChild::Result ReexecChild::Run(const std::string& role, const std::vector<
     char* argv[] = {argv0.data(), nullptr};
 
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -65,28 +64,84 @@ ReexecChild::Result ReexecChild::Run(const std::string& role, const std::vector<
     close(pipeFds[1]);
     if (spawned != 0) {
         close(pipeFds[0]);
-        return result;
+        return {};
     }
+    return Process(pid, pipeFds[0]);
+}
 
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+ReexecChild::Result ReexecChild::Run(const std::string& role, const std::vector<std::string>& environment,
+                                     std::chrono::seconds limit) {
+    Process child = Start(role, environment);
+    if (!child.Started()) return {};
+    return child.Wait(limit);
+}
+
+ReexecChild::Process::Process(Process&& other) noexcept
+    : pid_(other.pid_), output_(other.output_), pending_(std::move(other.pending_)), all_(std::move(other.all_)) {
+    other.pid_ = -1;
+    other.output_ = -1;
+}
+
+ReexecChild::Process::~Process() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) close(output_);
+}
+
+bool ReexecChild::Process::ReadMore(std::chrono::milliseconds limit) {
+    if (output_ < 0) return false;
+    pollfd readable{output_, POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(limit.count())) <= 0) return true;
     char buffer[4096];
+    const ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) return true;
+    if (got <= 0) {
+        close(output_);
+        output_ = -1;
+        return false;
+    }
+    pending_.append(buffer, static_cast<size_t>(got));
+    all_.append(buffer, static_cast<size_t>(got));
+    return true;
+}
+
+std::optional<std::string> ReexecChild::Process::ReadLine(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
+        const size_t end = pending_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !ReadMore(left)) return std::nullopt;
+    }
+}
+
+void ReexecChild::Process::Kill(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+ReexecChild::Result ReexecChild::Process::Wait(std::chrono::seconds limit) {
+    Result result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (output_ >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
-            kill(pid, SIGKILL);
+            Kill(SIGKILL);
             break;
         }
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-        if (got > 0) result.output.append(buffer, static_cast<size_t>(got));
-        else if (got == 0) break;
+        ReadMore(left);
     }
-    close(pipeFds[0]);
-
+    result.output = all_;
+    if (pid_ <= 0) return result;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     result.exited = WIFEXITED(status);
     if (result.exited) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

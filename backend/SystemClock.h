@@ -1,0 +1,7 @@
+#pragma once
+#include "backend/Clock.h"
+
+class SystemClock : public Clock {
+public:
+    int64_t NowSeconds() const override;
+};

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <span>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "holdem/Card.h"
-#include "holdem/WinningCodition.h"
-
-namespace holdem {
-inline void PrintTo(WinningCodition category, std::ostream* out) { *out << HandName(category); }
-}  // namespace holdem
+#include "tests/holdem/HoldemPrinters.h"
 
 inline std::vector<holdem::Card> Cards(const std::string& text) {
     std::vector<holdem::Card> cards;

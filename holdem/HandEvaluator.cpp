@@ -148,19 +148,19 @@ std::optional<HandValue> HandEvaluator::Evaluate(std::span<const Card> cards) {
     const bool flush = value.Category == WinningCodition::Flush || value.Category >= WinningCodition::StraightFlush;
     const int flushSuit = flush ? FlushSuit(set) : -1;
 
+    // The cards of each rank in their order in `cards` (of the flush suit only, for a flush).
+    std::array<std::array<Card, 4>, 13> byRank{};
+    std::array<uint8_t, 13> held{};
+    for (Card card : cards) {
+        if (flushSuit >= 0 && card.Suit() != flushSuit) continue;
+        const auto rank = static_cast<size_t>(card.Rank() - 2);
+        byRank[rank][held[rank]++] = card;
+    }
     const RankGroups groups = GroupsOf(value.Rank);
-    CardSet taken;
     size_t next = 0;
     for (int g = 0; g < groups.size; ++g) {
         const RankGroup& group = groups.groups[static_cast<size_t>(g)];
-        int wanted = group.count;
-        for (Card card : cards) {
-            if (wanted == 0) break;
-            if (card.Rank() - 2 != group.bit || (flushSuit >= 0 && card.Suit() != flushSuit) || taken.Contains(card)) continue;
-            taken.Add(card);
-            value.Cards[next++] = card;
-            --wanted;
-        }
+        for (int k = 0; k < group.count; ++k) value.Cards[next++] = byRank[static_cast<size_t>(group.bit)][static_cast<size_t>(k)];
     }
     return value;
 }
@@ -176,14 +176,15 @@ std::optional<HandValue> HandEvaluator::EvaluateOmaha(std::span<const Card> hole
     HandRank bestRank = 0;
     for (size_t h1 = 0; h1 < 4; ++h1) {
         for (size_t h2 = h1 + 1; h2 < 4; ++h2) {
+            const uint64_t two = CardSet::Bit(hole[h1]) | CardSet::Bit(hole[h2]);
             for (size_t b1 = 0; b1 < board.size(); ++b1) {
                 for (size_t b2 = b1 + 1; b2 < board.size(); ++b2) {
                     for (size_t b3 = b2 + 1; b3 < board.size(); ++b3) {
-                        const std::array<Card, 5> five = {hole[h1], hole[h2], board[b1], board[b2], board[b3]};
-                        const HandRank rank = Rank(CardSet::Of(five));
+                        const uint64_t three = CardSet::Bit(board[b1]) | CardSet::Bit(board[b2]) | CardSet::Bit(board[b3]);
+                        const HandRank rank = Rank(CardSet(two | three));
                         if (rank > bestRank) {
                             bestRank = rank;
-                            best = five;
+                            best = {hole[h1], hole[h2], board[b1], board[b2], board[b3]};
                         }
                     }
                 }

@@ -125,7 +125,8 @@ HandRank HandEvaluator::Rank(CardSet cards) {
     const uint32_t three = (both01 & either23) | (both23 & either01);
     if (three != 0) {
         const uint32_t trips = std::bit_floor(three);
-        if (const uint32_t pairs = twoOrMore & ~trips) return Encode(WinningCodition::FullHouse, trips, std::bit_floor(pairs));
+        const uint32_t pairs = twoOrMore & ~trips;
+        if (pairs != 0) return Encode(WinningCodition::FullHouse, trips, std::bit_floor(pairs));
     }
     if (const int top = Tables.straightTop[any]) return Encode(WinningCodition::Straight, 1u << (top - 1), 0);
     if (three != 0) return Encode(WinningCodition::ThreeofaKind, three, KeepHighest(any & ~three, 2));
@@ -160,7 +161,8 @@ std::optional<HandValue> HandEvaluator::Evaluate(std::span<const Card> cards) {
     size_t next = 0;
     for (int g = 0; g < groups.size; ++g) {
         const RankGroup& group = groups.groups[static_cast<size_t>(g)];
-        for (int k = 0; k < group.count; ++k) value.Cards[next++] = byRank[static_cast<size_t>(group.bit)][static_cast<size_t>(k)];
+        const auto& ofRank = byRank[static_cast<size_t>(group.bit)];
+        for (int k = 0; k < group.count; ++k) value.Cards[next++] = ofRank[static_cast<size_t>(k)];
     }
     return value;
 }
@@ -180,7 +182,8 @@ std::optional<HandValue> HandEvaluator::EvaluateOmaha(std::span<const Card> hole
             for (size_t b1 = 0; b1 < board.size(); ++b1) {
                 for (size_t b2 = b1 + 1; b2 < board.size(); ++b2) {
                     for (size_t b3 = b2 + 1; b3 < board.size(); ++b3) {
-                        const uint64_t three = CardSet::Bit(board[b1]) | CardSet::Bit(board[b2]) | CardSet::Bit(board[b3]);
+                        const uint64_t three =
+                            CardSet::Bit(board[b1]) | CardSet::Bit(board[b2]) | CardSet::Bit(board[b3]);
                         const HandRank rank = Rank(CardSet(two | three));
                         if (rank > bestRank) {
                             bestRank = rank;

@@ -8,7 +8,9 @@
 
 namespace holdem {
 namespace {
-std::string Refusal(BettingType type, const std::string& why) { return std::string(BettingTypeName(type)) + ": " + why; }
+std::string Refusal(BettingType type, const std::string& why) {
+    return std::string(BettingTypeName(type)) + ": " + why;
+}
 }  // namespace
 
 std::optional<HoldemHand> HoldemHand::Begin(const HandRules& rules, std::vector<HandPlayer> players, int buttonSeat) {
@@ -97,7 +99,8 @@ ActionResult HoldemHand::Act(int seat, BettingType type, const Decimal& amount) 
         case BettingType::Fold: break;
         case BettingType::Call:
             if (amount != options.CallAmount) {
-                result.Refusal = Refusal(type, amount.ToString() + " is not the amount to call " + options.CallAmount.ToString());
+                result.Refusal =
+                    Refusal(type, amount.ToString() + " is not the amount to call " + options.CallAmount.ToString());
                 return result;
             }
             result.Amount = options.CallAmount;
@@ -106,7 +109,8 @@ ActionResult HoldemHand::Act(int seat, BettingType type, const Decimal& amount) 
         case BettingType::Raise:
             if (!Chips::IsWhole(amount) || amount < options.SmallestRaise || amount > options.maxBet) {
                 result.Refusal = Refusal(type, amount.ToString() + " is not whole chips from " +
-                                                   options.SmallestRaise.ToString() + " to " + options.maxBet.ToString());
+                                                   options.SmallestRaise.ToString() + " to " +
+                                                   options.maxBet.ToString());
                 return result;
             }
             result.Amount = amount;

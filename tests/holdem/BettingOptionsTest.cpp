@@ -36,14 +36,15 @@ TEST(BettingOptionsTest, TheSeatOnTurnIsOfferedWhatTheRulesAllow) {
          "check raise allin fold min 10 max 990 pot 20", 10},
         {"three-handed the button acts first before the flop", {1000, 1000, 1000}, 0, Blinds(5, 10), {}, 0,
          "call raise allin fold min 10 max 1000 pot 15", 20},
-        {"a raise of 20 over the blind makes 20 the next minimum raise", FourSeats, 0, Blinds(5, 10), {{3, Raise, 30}}, 0,
+        {"a raise of 20 over the blind makes 20 the next minimum raise", FourSeats, 0, Blinds(5, 10),
+         {{3, Raise, 30}}, 0,
          "call raise allin fold min 30 max 1000 pot 45", 50},
         {"after the flop the first seat left of the button may bet the big blind", {1000, 1000}, 0, Blinds(5, 10),
          {{0, Call, 5}, {1, Check}, {NextStreet}}, 1, "check bet allin fold min 10 max 990 pot 20", 10},
         {"a short all-in does not reopen the betting", {1000, 150, 1000}, 0, Blinds(5, 10),
          {{0, Raise, 100}, {1, AllIn}, {2, Call, 140}}, 0, "call fold min 50 max 50 pot 400", 0},
-        {"a seat yet to act may raise a short all-in", {1000, 150, 1000}, 0, Blinds(5, 10), {{0, Raise, 100}, {1, AllIn}},
-         2, "call raise allin fold min 140 max 990 pot 260", 230},
+        {"a seat yet to act may raise a short all-in", {1000, 150, 1000}, 0, Blinds(5, 10),
+         {{0, Raise, 100}, {1, AllIn}}, 2, "call raise allin fold min 140 max 990 pot 260", 230},
         {"short all-ins that add up to a full raise reopen it", {150, 205, 1000, 1000, 1000}, 0, Blinds(5, 10),
          {{3, Raise, 100}, {4, Call, 100}, {0, AllIn}, {1, AllIn}, {2, Fold}}, 3,
          "call raise allin fold min 105 max 900 pot 565", 195},
@@ -84,18 +85,19 @@ TEST(BettingOptionsTest, AnActionNotOfferedOrOutOfBoundsChangesNothing) {
         const char* refusal;
     };
     const std::vector<HandStep> raised = {{3, Raise, 30}};
+    const std::vector<HandStep> shortAllIn = {{0, Raise, 100}, {1, AllIn}, {2, Call, 140}};
     const Case cases[] = {
         {"another seat", FourSeats, raised, 1, Call, "30", "Call: seat 1 is not on turn"},
         {"a check facing a bet", FourSeats, raised, 0, Check, "0", "Check: not offered"},
         {"a bet where there is one", FourSeats, raised, 0, Bet, "50", "Bet: not offered"},
-        {"a raise under the minimum", FourSeats, raised, 0, Raise, "49", "Raise: 49 is not whole chips from 50 to 1000"},
-        {"a raise over the stack", FourSeats, raised, 0, Raise, "1001", "Raise: 1001 is not whole chips from 50 to 1000"},
+        {"a raise under the minimum", FourSeats, raised, 0, Raise, "49",
+         "Raise: 49 is not whole chips from 50 to 1000"},
+        {"a raise over the stack", FourSeats, raised, 0, Raise, "1001",
+         "Raise: 1001 is not whole chips from 50 to 1000"},
         {"a raise of part of a chip", FourSeats, raised, 0, Raise, "50.5", "Raise: 50.5 is not whole chips"},
         {"a call of another amount", FourSeats, raised, 0, Call, "20", "Call: 20 is not the amount to call 30"},
-        {"an all-in raise of a short all-in", {1000, 150, 1000}, {{0, Raise, 100}, {1, AllIn}, {2, Call, 140}}, 0, AllIn,
-         "900", "AllIn: not offered"},
-        {"a raise of a short all-in", {1000, 150, 1000}, {{0, Raise, 100}, {1, AllIn}, {2, Call, 140}}, 0, Raise, "200",
-         "Raise: not offered"},
+        {"an all-in raise of a short all-in", {1000, 150, 1000}, shortAllIn, 0, AllIn, "900", "AllIn: not offered"},
+        {"a raise of a short all-in", {1000, 150, 1000}, shortAllIn, 0, Raise, "200", "Raise: not offered"},
         {"a hand already won", FourSeats, {{3, Fold}, {0, Fold}, {1, Fold}}, 2, Check, "0", "Check: no betting now"},
     };
     for (const Case& test : cases) {

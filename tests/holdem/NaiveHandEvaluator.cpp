@@ -41,7 +41,8 @@ HandRank NaiveHandEvaluator::RankFive(const std::array<Card, 5>& cards) {
             std::swap(groups[j - 1], groups[j]);
         }
     }
-    const bool flush = std::all_of(cards.begin(), cards.end(), [&](const Card& c) { return c.Suit() == cards[0].Suit(); });
+    const bool flush =
+        std::all_of(cards.begin(), cards.end(), [&](const Card& c) { return c.Suit() == cards[0].Suit(); });
     int straightTop = 0;
     if (size == 5) {
         if (groups[0].rank - groups[4].rank == 4) straightTop = groups[0].rank;
@@ -53,8 +54,8 @@ HandRank NaiveHandEvaluator::RankFive(const std::array<Card, 5>& cards) {
         if (group.count == 1) singles |= Bit(group.rank);
     }
     if (straightTop != 0 && flush) {
-        return HandEvaluator::Encode(straightTop == 14 ? WinningCodition::TheRoyalFlush : WinningCodition::StraightFlush,
-                                     Bit(straightTop), 0);
+        const auto category = straightTop == 14 ? WinningCodition::TheRoyalFlush : WinningCodition::StraightFlush;
+        return HandEvaluator::Encode(category, Bit(straightTop), 0);
     }
     if (groups[0].count == 4) return HandEvaluator::Encode(WinningCodition::FourofaKind, Bit(groups[0].rank), singles);
     if (groups[0].count == 3 && groups[1].count == 2) {

@@ -30,7 +30,8 @@ TEST(PotTest, NineSeatsWithTwoAllInsMakeAMainPotAndTwoSidePots) {
     // Main: 150 from each of seats 0, 1, 2, 3, 4 and 7, plus the blinds 10 and 5 = 915.
     // Side 1: 250 from each of seats 2, 3 and 4, plus 50 more of seat 7 = 800.
     // Side 2: 600 from each of seats 3 and 4 = 1,200.
-    const std::vector<Pot> expected = {{Decimal(915), {1, 2, 3, 4}}, {Decimal(800), {2, 3, 4}}, {Decimal(1200), {3, 4}}};
+    const std::vector<Pot> expected = {
+        {Decimal(915), {1, 2, 3, 4}}, {Decimal(800), {2, 3, 4}}, {Decimal(1200), {3, 4}}};
     EXPECT_EQ(layout.Pots, expected);
 }
 
@@ -92,7 +93,8 @@ TEST(PotTest, RakeComesOffEachPotInWholeChipsOnlyAfterAFlop) {
     const std::vector<int> four = {1, 2, 3, 4};
     award = PotSplitter::Split(main, four, 2, 9, {*Decimal::Parse("5.0"), true});
     EXPECT_EQ(award.Rake, Decimal(45));
-    EXPECT_EQ(award.Wins, (std::vector<SeatWin>{{3, Decimal(218)}, {4, Decimal(218)}, {1, Decimal(217)}, {2, Decimal(217)}}));
+    EXPECT_EQ(award.Wins,
+              (std::vector<SeatWin>{{3, Decimal(218)}, {4, Decimal(218)}, {1, Decimal(217)}, {2, Decimal(217)}}));
     award = PotSplitter::Split(main, {}, 2, 9, {Decimal(3), true});
     EXPECT_EQ(award.Rake, Decimal());
     EXPECT_TRUE(award.Wins.empty());

@@ -1,24 +1,10 @@
 #include "service/MultiplayerServiceHost.h"
 
 #include <exception>
-#include <random>
 
 #include "engine/Log.h"
+#include "engine/RandomHex.h"
 #include "net/ServiceFrameConversion.h"
-
-namespace {
-std::string RandomHex(size_t bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::random_device device;
-    std::string text;
-    for (size_t i = 0; i < bytes; ++i) {
-        const auto byte = static_cast<unsigned>(device()) & 0xffu;
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-}  // namespace
 
 MultiplayerServiceHost::MultiplayerServiceHost() : MultiplayerServiceHost(Settings()) {}
 

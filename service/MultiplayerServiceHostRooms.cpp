@@ -3,6 +3,24 @@
 #include "service/MultiplayerServiceHost.h"
 #include "net/ServiceFrameConversion.h"
 
+namespace {
+// Why a join-or-create cannot take the room of that name, or nothing when the room is what the
+// request asks for: else a room made first without the table logic would catch every player who
+// asks for that table.
+std::optional<std::string> Mismatch(const ServiceRoom& room, const RoomOptionsRecord& options,
+                                    const LobbyRecord& lobby) {
+    if (options.plugins != room.Options().Plugins) {
+        return "room " + room.Name() + " exists with " +
+               (room.Options().Plugins.empty() ? "no plug-in" : "plug-in " + room.Options().Plugins.front());
+    }
+    const TypedLobby asked = ServiceFrameConversion::FromRecord(lobby);
+    if (asked.Name != room.Lobby().Name || asked.Type != room.Lobby().Type) {
+        return "room " + room.Name() + " exists in another lobby";
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 MultiplayerServiceHost::Session* MultiplayerServiceHost::Connected(Connection& connection,
                                                                    std::optional<int64_t> requestId) {
     Session* session = FindSession(connection.session);
@@ -67,6 +85,10 @@ void MultiplayerServiceHost::On(Connection& connection, const JoinOrCreateRoomFr
     if (!session) return;
     const auto found = rooms_.find(frame.roomName);
     if (found != rooms_.end()) {
+        if (const auto mismatch = Mismatch(*found->second, frame.options, frame.lobby)) {
+            RoomFailed(connection, false, frame.id, ServiceErrorCode::RoomNameTaken, *mismatch);
+            return;
+        }
         JoinExisting(connection, *session, frame.id, *found->second);
     } else {
         CreateAndJoin(connection, *session, frame.id, frame.roomName, frame.options, frame.lobby);

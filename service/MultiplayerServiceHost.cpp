@@ -63,16 +63,27 @@ void MultiplayerServiceHost::Tick(int64_t nowMicros) {
     if (gateway_) gateway_->Poll();
     DeliverAnswers();
     std::vector<ConnectionId> silent;
+    std::vector<ConnectionId> notSignedIn;
     for (auto& [id, connection] : connections_) {
         if (connection.heardSinceTick) {
             connection.lastHeard = now_;
             connection.heardSinceTick = false;
         }
-        if (!connection.closed && now_ - connection.lastHeard > settings_.ClientTimeoutMicros) silent.push_back(id);
+        if (!connection.firstTick) connection.firstTick = now_;
+        if (connection.closed) continue;
+        if (connection.session == 0 && now_ - *connection.firstTick > settings_.ConnectTimeoutMicros) {
+            notSignedIn.push_back(id);
+        } else if (now_ - connection.lastHeard > settings_.ClientTimeoutMicros) {
+            silent.push_back(id);
+        }
     }
     for (const ConnectionId id : silent) {
         Drop(connections_.at(id), ServiceCause::ServerTimeout,
              "nothing heard for " + std::to_string(settings_.ClientTimeoutMicros / 1'000'000) + " s");
+    }
+    for (const ConnectionId id : notSignedIn) {
+        Drop(connections_.at(id), ServiceCause::ServerTimeout,
+             "no connect within " + std::to_string(settings_.ConnectTimeoutMicros / 1'000'000) + " s");
     }
     std::vector<ServiceRoom*> rooms;
     for (const auto& [name, room] : rooms_) rooms.push_back(room.get());
@@ -269,5 +280,7 @@ void MultiplayerServiceHost::RemoveEmptyRooms() {
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const PingFrame& frame) {
+    // Only a signed-in player's pings are answered: a connection that only pings holds a place.
+    if (!Connected(connection, std::nullopt)) return;
     Send(connection, ServiceFrameCodec::Encode(PongFrame{.time = frame.time}));
 }

@@ -31,6 +31,9 @@ public:
         std::string AppId = "poker";
         // A connection that sends nothing for this long is closed ("ServerTimeout").
         int64_t ClientTimeoutMicros = 20'000'000;
+        // A connection that has not sent `connect` this long after it came is closed, so that
+        // connections that never sign in cannot fill the service's places.
+        int64_t ConnectTimeoutMicros = 5'000'000;
         // How long a player's session waits for a reconnect after its connection is gone.
         int64_t SessionKeepMicros = 300'000'000;
         // Bad frames in a row after which the connection is closed.
@@ -80,6 +83,8 @@ private:
         ServiceConnection* link = nullptr;
         std::string peer;
         int64_t lastHeard = 0;
+        // The first tick after the connection came: its time to send `connect` counts from there.
+        std::optional<int64_t> firstTick;
         // Frames that came between ticks count as heard at the next tick: a host that was not
         // ticked for a while must not take its own pause for the client's silence.
         bool heardSinceTick = true;

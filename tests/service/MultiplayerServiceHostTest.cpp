@@ -67,10 +67,17 @@ protected:
         std::string token;
     };
 
-    Client& Connect(const std::string& token = "", bool rejoin = false) {
+    // Accepted, with nothing sent yet.
+    Client& Open() {
         clients.push_back(std::make_unique<Client>());
         Client& client = *clients.back();
         client.id = host.Accept(client.connection);
+        return client;
+    }
+
+    Client& Connect(const std::string& token = "", bool rejoin = false) { return SignIn(Open(), token, rejoin); }
+
+    Client& SignIn(Client& client, const std::string& token = "", bool rejoin = false) {
         ConnectFrame connect;
         connect.appId = "poker";
         connect.gameVersion = "v1";
@@ -229,4 +236,32 @@ TEST_F(HostTest, ConnectionsThatSendNothingAreClosedAfterTheTimeOut) {
     host.OnFrame(talking.id, R"({"kind":"ping","time":2})");
     AdvanceMillis(60'000);
     EXPECT_FALSE(talking.connection.closed);
+}
+
+TEST_F(HostTest, AConnectionMustSignInWithinTheConnectTimeOutAndPingsAloneDoNotCount) {
+    Client& squatter = Open();
+    Client& slow = Open();
+    AdvanceMillis(0);
+    for (int second = 1; second <= 4; ++second) {
+        host.OnFrame(squatter.id, R"({"kind":"ping","time":1})");
+        AdvanceMillis(1000);
+    }
+    EXPECT_TRUE(squatter.connection.Received<PongFrame>().empty()) << "pings are answered after connect only";
+    ASSERT_EQ(squatter.connection.Received<ErrorFrame>().size(), 4u);
+    EXPECT_EQ(squatter.connection.Received<ErrorFrame>()[0].reason, "connect first");
+    SignIn(slow);
+    AdvanceMillis(900);
+    EXPECT_FALSE(squatter.connection.closed);
+    AdvanceMillis(200);
+    EXPECT_TRUE(squatter.connection.closed);
+    ASSERT_EQ(squatter.connection.Received<DisconnectFrame>().size(), 1u);
+    EXPECT_EQ(squatter.connection.Received<DisconnectFrame>()[0].cause, "ServerTimeout");
+    EXPECT_EQ(squatter.connection.reason, "no connect within 5 s");
+    EXPECT_EQ(host.ConnectionCount(), 1u);
+
+    AdvanceMillis(10'000);
+    EXPECT_FALSE(slow.connection.closed);
+    host.OnFrame(slow.id, R"({"kind":"ping","time":2})");
+    ASSERT_EQ(slow.connection.Received<PongFrame>().size(), 1u);
+    EXPECT_EQ(slow.connection.Received<PongFrame>()[0].time, 2);
 }

@@ -88,13 +88,11 @@ void MultiplayerServiceHost::Tick(int64_t nowMicros) {
     std::vector<ServiceRoom*> rooms;
     for (const auto& [name, room] : rooms_) rooms.push_back(room.get());
     for (ServiceRoom* room : rooms) room->Tick();
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (it->second.connection == 0 && it->second.keepUntil <= now_) {
-            sessionsByToken_.erase(it->second.token);
-            it = sessions_.erase(it);
-        } else {
-            ++it;
-        }
+    while (!expiring_.empty() && expiring_.begin()->first <= now_) {
+        const auto found = sessions_.find(expiring_.begin()->second);
+        expiring_.erase(expiring_.begin());
+        sessionsByToken_.erase(found->second.token);
+        sessions_.erase(found);
     }
     RemoveEmptyRooms();
 }
@@ -160,9 +158,7 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         fail(ServiceCause::InvalidAuthentication, "unknown application \"" + ServiceFrameCodec::Printable(frame.appId) + "\"");
         return;
     }
-    size_t connected = 0;
-    for (const auto& [id, session] : sessions_) connected += session.connection != 0 ? 1 : 0;
-    if (connected >= settings_.MaxConnectedPlayers) {
+    if (connectedPlayers_ >= settings_.MaxConnectedPlayers) {
         fail(ServiceCause::MaxCcuReached, "the service is full");
         return;
     }
@@ -184,13 +180,13 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         const auto old = connections_.find(session.connection);
         if (frame.rejoin && session.inRoom) {
             if (old != connections_.end()) old->second.session = 0;
-            session.connection = 0;
+            Link(session, 0);
         }
         if (old != connections_.end() && !old->second.closed) {
             Drop(old->second, ServiceCause::DisconnectByServerLogic, "replaced by a newer connection");
         }
     }
-    session.connection = connection.id;
+    Link(session, connection.id);
     connection.session = sessionId;
     Send(connection,
          ServiceFrameCodec::Encode(ConnectedFrame{.id = frame.id, .token = session.token, .userId = session.userId}));
@@ -208,6 +204,18 @@ MultiplayerServiceHost::SessionId MultiplayerServiceHost::NewSession(const std::
     session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
     sessionsByToken_[session.token] = id;
     return id;
+}
+
+void MultiplayerServiceHost::Link(Session& session, ConnectionId connection) {
+    if (session.connection == 0 && connection != 0) {
+        expiring_.erase({session.keepUntil, session.id});
+        ++connectedPlayers_;
+    } else if (session.connection != 0 && connection == 0) {
+        session.keepUntil = now_ + settings_.SessionKeepMicros;
+        expiring_.emplace(session.keepUntil, session.id);
+        --connectedPlayers_;
+    }
+    session.connection = connection;
 }
 
 MultiplayerServiceHost::Session* MultiplayerServiceHost::FindSession(SessionId id) {
@@ -250,8 +258,7 @@ void MultiplayerServiceHost::Detach(Connection& connection) {
     Session* session = FindSession(connection.session);
     connection.session = 0;
     if (!session) return;
-    session->connection = 0;
-    session->keepUntil = now_ + settings_.SessionKeepMicros;
+    Link(*session, 0);
     if (!session->inRoom) return;
     session->inRoom = false;
     if (ServiceRoom* room = FindRoomOf(*session)) room->Disconnect(session->actor);

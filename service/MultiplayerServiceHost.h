@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +100,7 @@ private:
         std::string token;
         std::string userId;
         JsonValue properties = JsonValue::MakeObject();
+        // Set through Link() only, which keeps the indexes below.
         ConnectionId connection = 0;
         // The room the player is in, or was in when the connection was lost.
         std::string room;
@@ -136,6 +138,9 @@ private:
     Session* Connected(Connection& connection, std::optional<int64_t> requestId);
 
     SessionId NewSession(const std::string& userId);
+    // Puts the session on a live connection, or (0) keeps it for a reconnect until
+    // SessionKeepMicros from now.
+    void Link(Session& session, ConnectionId connection);
     Session* FindSession(SessionId id);
     ServiceRoom* FindRoomOf(const Session& session);
     void Send(Connection& connection, const std::string& frame);
@@ -155,6 +160,9 @@ private:
     ConnectionId nextConnection_ = 1;
     std::unordered_map<SessionId, Session> sessions_;
     std::unordered_map<std::string, SessionId> sessionsByToken_;
+    // The sessions without a connection, by the time they end: a tick looks at the due ones only.
+    std::set<std::pair<int64_t, SessionId>> expiring_;
+    size_t connectedPlayers_ = 0;
     SessionId nextSession_ = 1;
     std::map<std::string, std::unique_ptr<ServiceRoom>> rooms_;
     uint64_t nextRoomNumber_ = 1;

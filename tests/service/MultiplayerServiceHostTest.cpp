@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 
 #include "net/ServiceFrameCodec.h"
@@ -264,4 +265,51 @@ TEST_F(HostTest, AConnectionMustSignInWithinTheConnectTimeOutAndPingsAloneDoNotC
     host.OnFrame(slow.id, R"({"kind":"ping","time":2})");
     ASSERT_EQ(slow.connection.Received<PongFrame>().size(), 1u);
     EXPECT_EQ(slow.connection.Received<PongFrame>()[0].time, 2);
+}
+
+TEST_F(HostTest, KeptSessionsEndOnTimeAndOnlyLivePlayersCountTowardsTheLimit) {
+    MultiplayerServiceHost::Settings settings;
+    settings.MaxConnectedPlayers = 2;
+    settings.SessionKeepMicros = 10'000'000;
+    settings.ClientTimeoutMicros = 100'000'000;
+    MultiplayerServiceHost small(settings);
+    struct Player {
+        FakeConnection connection;
+        ConnectionId id = 0;
+        bool refused() const { return !connection.Received<ConnectionFailedFrame>().empty(); }
+        std::string token() const { return connection.Received<ConnectedFrame>().at(0).token; }
+        std::string user() const { return connection.Received<ConnectedFrame>().at(0).userId; }
+    };
+    std::deque<Player> players;
+    const auto connect = [&](const std::string& token) -> Player& {
+        Player& player = players.emplace_back();
+        player.id = small.Accept(player.connection);
+        ConnectFrame frame;
+        frame.appId = "poker";
+        frame.gameVersion = "v1";
+        frame.token = token;
+        small.OnFrame(player.id, ServiceFrameCodec::Encode(frame));
+        return player;
+    };
+    small.Tick(0);
+    Player& a = connect("");
+    connect("");
+    EXPECT_TRUE(connect("").refused());
+    small.OnClosed(a.id, "gone");
+    Player& c = connect("");
+    EXPECT_FALSE(c.refused()) << "a kept session holds no place";
+    EXPECT_TRUE(connect(a.token()).refused()) << "a kept session coming back needs a place too";
+
+    small.OnClosed(c.id, "gone");
+    small.Tick(6'000'000);
+    Player& back = connect(c.token());
+    EXPECT_EQ(back.user(), c.user()) << "within its time";
+    small.Tick(30'000'000);
+    small.OnClosed(back.id, "gone");  // kept again from 30 s, not from its first loss
+    small.Tick(39'000'000);
+    Player& again = connect(back.token());
+    EXPECT_EQ(again.user(), c.user());
+    small.OnClosed(again.id, "gone");
+    small.Tick(49'000'001);
+    EXPECT_NE(connect(again.token()).user(), c.user()) << "its time ran out";
 }

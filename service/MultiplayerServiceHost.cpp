@@ -18,6 +18,7 @@ ConnectionId MultiplayerServiceHost::Accept(ServiceConnection& connection) {
     entry.id = id;
     entry.link = &connection;
     entry.peer = connection.PeerName();
+    entry.log = LogLimiter("Service: " + entry.peer, settings_.MaxLogLinesPerConnection, settings_.LogWindowMicros);
     return id;
 }
 
@@ -28,18 +29,24 @@ void MultiplayerServiceHost::OnFrame(ConnectionId id, std::string_view text) {
     connection.heardSinceTick = true;
     auto decoded = ServiceFrameCodec::DecodeClientFrame(text);
     if (!decoded.frame) {
-        Log::Warning("Service: refused a frame from ", connection.peer, ": ", decoded.error);
+        connection.log.Write(now_, LogLevel::Warning, "Service: refused a frame from ", connection.peer, ": ",
+                             decoded.error);
         Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = decoded.id, .reason = decoded.error}));
-        if (++connection.badFrames >= settings_.MaxBadFrames) {
-            Drop(connection, ServiceCause::DisconnectByServerLogic, "too many bad frames in a row");
+        auto& bad = connection.badFrames;
+        bad.push_back(now_);
+        while (!bad.empty() && now_ - bad.front() >= settings_.BadFrameWindowMicros) bad.pop_front();
+        if (bad.size() >= settings_.MaxBadFrames) {
+            Drop(connection, ServiceCause::DisconnectByServerLogic,
+                 "too many bad frames: " + std::to_string(bad.size()) + " within " +
+                     std::to_string(settings_.BadFrameWindowMicros / 1'000'000) + " s");
         }
         return;
     }
-    connection.badFrames = 0;
     try {
         std::visit([&](const auto& request) { On(connection, request); }, *decoded.frame);
     } catch (const std::exception& exception) {
-        Log::Error("Service: a request from ", connection.peer, " failed: ", exception.what());
+        connection.log.Write(now_, LogLevel::Error, "Service: a request from ", connection.peer, " failed: ",
+                             exception.what());
         Refuse(connection, decoded.id, "the service could not complete the request");
     }
     RemoveEmptyRooms();
@@ -49,11 +56,12 @@ void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
     if (!found->second.closed) {
-        Log::Info("Service: ", found->second.peer, " closed its connection (", ServiceFrameCodec::Printable(reason, 120),
-                  ")");
+        found->second.log.Write(now_, LogLevel::Info, "Service: ", found->second.peer, " closed its connection (",
+                                ServiceFrameCodec::Printable(reason, 120), ")");
         found->second.closed = true;
         Detach(found->second);
     }
+    found->second.log.Flush();
     connections_.erase(found);
     RemoveEmptyRooms();
 }
@@ -148,7 +156,7 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         return;
     }
     const auto fail = [&](std::string_view cause, const std::string& message) {
-        Log::Warning("Service: refused the connect of ", connection.peer, ": ", message);
+        connection.log.Write(now_, LogLevel::Warning, "Service: refused the connect of ", connection.peer, ": ", message);
         Send(connection, ServiceFrameCodec::Encode(
                              ConnectionFailedFrame{.id = frame.id, .cause = std::string(cause), .message = message}));
         connection.closed = true;
@@ -164,7 +172,8 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
     }
     if (authenticator_) {
         if (const auto refusal = authenticator_(frame)) {
-            Log::Warning("Service: custom authentication refused ", connection.peer, ": ", *refusal);
+            connection.log.Write(now_, LogLevel::Warning, "Service: custom authentication refused ", connection.peer, ": ",
+                                 *refusal);
             Send(connection, ServiceFrameCodec::Encode(CustomAuthenticationFailedFrame{.id = frame.id, .message = *refusal}));
             connection.closed = true;
             connection.link->Close("custom authentication failed");
@@ -241,13 +250,13 @@ void MultiplayerServiceHost::SendToSession(SessionId id, const std::string& fram
 
 void MultiplayerServiceHost::Refuse(Connection& connection, std::optional<int64_t> requestId,
                                     const std::string& reason) {
-    Log::Warning("Service: refused a request from ", connection.peer, ": ", reason);
+    connection.log.Write(now_, LogLevel::Warning, "Service: refused a request from ", connection.peer, ": ", reason);
     Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = requestId, .reason = reason}));
 }
 
 void MultiplayerServiceHost::Drop(Connection& connection, std::string_view cause, const std::string& message) {
     if (connection.closed) return;
-    Log::Info("Service: closing the connection of ", connection.peer, ": ", message);
+    connection.log.Write(now_, LogLevel::Info, "Service: closing the connection of ", connection.peer, ": ", message);
     Send(connection, ServiceFrameCodec::Encode(DisconnectFrame{.cause = std::string(cause), .message = message}));
     connection.closed = true;
     connection.link->Close(message);

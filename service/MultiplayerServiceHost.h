@@ -6,6 +6,7 @@
 // answered from a later Tick.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LogLimiter.h"
 #include "service/BackendGateway.h"
 #include "service/RoomPlugin.h"
 #include "service/ServiceConnection.h"
@@ -37,8 +39,13 @@ public:
         int64_t ConnectTimeoutMicros = 5'000'000;
         // How long a player's session waits for a reconnect after its connection is gone.
         int64_t SessionKeepMicros = 300'000'000;
-        // Bad frames in a row after which the connection is closed.
-        int MaxBadFrames = 10;
+        // Bad frames within the window after which the connection is closed; good frames between
+        // them do not wipe the count.
+        size_t MaxBadFrames = 10;
+        int64_t BadFrameWindowMicros = 60'000'000;
+        // Log lines about one connection beyond this many per window are dropped, and counted.
+        size_t MaxLogLinesPerConnection = 20;
+        int64_t LogWindowMicros = 10'000'000;
         size_t MaxConnectedPlayers = 10'000;
         size_t MaxWebRpcInFlight = 32;
     };
@@ -89,7 +96,9 @@ private:
         // Frames that came between ticks count as heard at the next tick: a host that was not
         // ticked for a while must not take its own pause for the client's silence.
         bool heardSinceTick = true;
-        int badFrames = 0;
+        // When its last bad frames came, at most MaxBadFrames of them.
+        std::deque<int64_t> badFrames;
+        LogLimiter log;
         SessionId session = 0;
         bool closed = false;
         size_t webRpcInFlight = 0;

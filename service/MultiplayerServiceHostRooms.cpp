@@ -45,7 +45,8 @@ MultiplayerServiceHost::Session* MultiplayerServiceHost::ReadyForRoom(Connection
 
 void MultiplayerServiceHost::RoomFailed(Connection& connection, bool create, int64_t requestId, int16_t code,
                                         const std::string& message) {
-    Log::Info("Service: ", create ? "create" : "join", " room failed for ", connection.peer, ": ", message);
+    connection.log.Write(now_, LogLevel::Info, "Service: ", create ? "create" : "join", " room failed for ",
+                         connection.peer, ": ", message);
     if (create) {
         Send(connection, ServiceFrameCodec::Encode(CreateRoomFailedFrame{.id = requestId, .code = code, .message = message}));
     } else {
@@ -127,7 +128,8 @@ void MultiplayerServiceHost::CreateAndJoin(Connection& connection, Session& sess
         room->SetPlugin(std::move(plugin));
     }
     ServiceRoom& created = *(rooms_[name] = std::move(room));
-    Log::Info("Service: room ", name, " created in lobby \"", lobby.name, "\" by ", connection.peer);
+    connection.log.Write(now_, LogLevel::Info, "Service: room ", name, " created in lobby \"", lobby.name, "\" by ",
+                         connection.peer);
     Enter(session, created, requestId);
 }
 

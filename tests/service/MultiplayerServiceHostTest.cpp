@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 namespace {
 class FakeConnection : public ServiceConnection {
 public:
+    std::string name = "fake";
     std::vector<std::string> sent;
     bool closed = false;
     std::string reason;
@@ -22,7 +24,7 @@ public:
         closed = true;
         reason = why;
     }
-    std::string PeerName() const override { return "fake"; }
+    std::string PeerName() const override { return name; }
 
     template <class Frame>
     std::vector<Frame> Received() const {
@@ -69,9 +71,10 @@ protected:
     };
 
     // Accepted, with nothing sent yet.
-    Client& Open() {
+    Client& Open(const std::string& peer = "fake") {
         clients.push_back(std::make_unique<Client>());
         Client& client = *clients.back();
+        client.connection.name = peer;
         client.id = host.Accept(client.connection);
         return client;
     }
@@ -312,4 +315,53 @@ TEST_F(HostTest, KeptSessionsEndOnTimeAndOnlyLivePlayersCountTowardsTheLimit) {
     small.OnClosed(again.id, "gone");
     small.Tick(49'000'001);
     EXPECT_NE(connect(again.token()).user(), c.user()) << "its time ran out";
+}
+
+TEST_F(HostTest, BadFramesCountOverTheWindowWhateverCameBetween) {
+    Client& a = Connect();
+    const auto garbage = [&](int count) {
+        for (int i = 0; i < count; ++i) host.OnFrame(a.id, "garbage");
+    };
+    garbage(9);
+    for (int second = 0; second < 60; second += 10) {
+        host.OnFrame(a.id, R"({"kind":"ping","time":1})");
+        AdvanceMillis(10'000);
+    }
+    garbage(9);
+    EXPECT_FALSE(a.connection.closed) << "the first nine are out of the window";
+    host.OnFrame(a.id, R"({"kind":"ping","time":1})");
+    AdvanceMillis(30'000);
+    garbage(1);
+    EXPECT_TRUE(a.connection.closed) << "a good frame between them wipes nothing";
+    EXPECT_EQ(a.connection.reason, "too many bad frames: 10 within 60 s");
+}
+
+TEST_F(HostTest, EachConnectionsLogLinesAreLimitedAndTheDroppedOnesCounted) {
+    Client& noisy = SignIn(Open("noisy"));
+    Client& quiet = SignIn(Open("quiet"));
+    AdvanceMillis(0);
+    LogCapture log;
+    const auto refusals = [&](const std::string& peer) {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [&](const std::string& line) {
+            return line.find("refused a request from " + peer) != std::string::npos;
+        });
+    };
+    const std::string notInARoom = R"({"kind":"leaveRoom","id":4})";
+    for (int i = 0; i < 100; ++i) host.OnFrame(noisy.id, notInARoom);
+    host.OnFrame(quiet.id, notInARoom);
+    EXPECT_EQ(noisy.connection.Received<ErrorFrame>().size(), 100u) << "only the log is limited";
+    EXPECT_EQ(refusals("noisy"), 20);
+    EXPECT_EQ(refusals("quiet"), 1);
+
+    AdvanceMillis(10'000);
+    log.Clear();
+    host.OnFrame(noisy.id, notInARoom);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0], "Service: noisy: 80 log lines dropped (over 20 in 10 s)");
+    EXPECT_EQ(refusals("noisy"), 1);
+    for (int i = 0; i < 30; ++i) host.OnFrame(noisy.id, notInARoom);
+    host.OnClosed(noisy.id, "gone");
+    EXPECT_EQ(refusals("noisy"), 20);
+    EXPECT_EQ(log.Lines().back(), "Service: noisy: 12 log lines dropped (over 20 in 10 s)")
+        << "counted up to the close, the close's own line included";
 }

@@ -181,8 +181,11 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         }
     }
     const auto byToken = frame.token.empty() ? sessionsByToken_.end() : sessionsByToken_.find(frame.token);
-    const SessionId sessionId = byToken != sessionsByToken_.end() ? byToken->second : NewSession(frame.userId);
+    const bool reconnecting = byToken != sessionsByToken_.end();
+    const SessionId sessionId = reconnecting ? byToken->second : NewSession(frame.userId);
     Session& session = sessions_.at(sessionId);
+    // Whoever held the old token, the player or someone who took it, cannot come back with it.
+    if (reconnecting) IssueToken(session);
     if (session.connection != 0) {
         // The player is back on a new connection before the old one was noticed as lost. Rejoining,
         // the actor stays active and moves over; otherwise the old connection is lost as usual.
@@ -207,12 +210,17 @@ MultiplayerServiceHost::SessionId MultiplayerServiceHost::NewSession(const std::
     const SessionId id = nextSession_++;
     Session& session = sessions_[id];
     session.id = id;
+    IssueToken(session);
+    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
+    return id;
+}
+
+void MultiplayerServiceHost::IssueToken(Session& session) {
+    if (!session.token.empty()) sessionsByToken_.erase(session.token);
     do {
         session.token = RandomHex(16);
     } while (sessionsByToken_.count(session.token) != 0);
-    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
-    sessionsByToken_[session.token] = id;
-    return id;
+    sessionsByToken_[session.token] = session.id;
 }
 
 void MultiplayerServiceHost::Link(Session& session, ConnectionId connection) {

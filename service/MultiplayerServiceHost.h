@@ -147,6 +147,8 @@ private:
     Session* Connected(Connection& connection, std::optional<int64_t> requestId);
 
     SessionId NewSession(const std::string& userId);
+    // Gives the session a new token and forgets its old one: a token works for one reconnect.
+    void IssueToken(Session& session);
     // Puts the session on a live connection, or (0) keeps it for a reconnect until
     // SessionKeepMicros from now.
     void Link(Session& session, ConnectionId connection);

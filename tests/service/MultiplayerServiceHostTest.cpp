@@ -68,6 +68,7 @@ protected:
         FakeConnection connection;
         ConnectionId id = 0;
         std::string token;
+        std::string userId;
     };
 
     // Accepted, with nothing sent yet.
@@ -89,7 +90,10 @@ protected:
         connect.rejoin = rejoin;
         host.OnFrame(client.id, ServiceFrameCodec::Encode(connect));
         const auto connected = client.connection.Received<ConnectedFrame>();
-        if (!connected.empty()) client.token = connected.back().token;
+        if (!connected.empty()) {
+            client.token = connected.back().token;
+            client.userId = connected.back().userId;
+        }
         return client;
     }
 
@@ -151,7 +155,7 @@ TEST_F(HostTest, RejoiningOnANewConnectionMovesTheActorWithoutLeaving) {
     EXPECT_TRUE(a.connection.closed);
     EXPECT_EQ(a.connection.reason, "replaced by a newer connection");
     ASSERT_EQ(a.connection.Received<DisconnectFrame>().size(), 1u);
-    EXPECT_EQ(again.token, a.token);
+    EXPECT_EQ(again.userId, a.userId);
     ASSERT_EQ(again.connection.Received<JoinedRoomFrame>().size(), 1u);
     EXPECT_EQ(again.connection.Received<JoinedRoomFrame>()[0].actorNumber, 1);
     host.OnClosed(a.id, "gone");
@@ -218,11 +222,11 @@ TEST_F(HostTest, ASessionOutlivesItsConnectionForALimitedTime) {
     host.OnClosed(a.id, "gone");
     AdvanceMillis(60'000);
     Client& soon = Connect(a.token);
-    EXPECT_EQ(soon.token, a.token);
+    EXPECT_EQ(soon.userId, a.userId);
     host.OnClosed(soon.id, "gone");
     AdvanceMillis(301'000);
-    Client& late = Connect(a.token);
-    EXPECT_NE(late.token, a.token) << "an expired token starts a new session";
+    Client& late = Connect(soon.token);
+    EXPECT_NE(late.userId, a.userId) << "an expired token starts a new session";
 }
 
 TEST_F(HostTest, ConnectionsThatSendNothingAreClosedAfterTheTimeOut) {
@@ -364,4 +368,29 @@ TEST_F(HostTest, EachConnectionsLogLinesAreLimitedAndTheDroppedOnesCounted) {
     EXPECT_EQ(refusals("noisy"), 20);
     EXPECT_EQ(log.Lines().back(), "Service: noisy: 12 log lines dropped (over 20 in 10 s)")
         << "counted up to the close, the close's own line included";
+}
+
+TEST_F(HostTest, EveryReconnectIssuesANewTokenAndTheOldOneNoLongerWorks) {
+    LogCapture log;
+    Client& player = Connect();
+    host.OnClosed(player.id, "gone");
+    Client& back = Connect(player.token);
+    EXPECT_EQ(back.userId, player.userId);
+    EXPECT_NE(back.token, player.token);
+    EXPECT_EQ(back.token.size(), 32u);
+    EXPECT_NE(Connect(player.token).userId, player.userId) << "a used token starts a new session";
+
+    // Someone who took the live token gets the session once; the player's token is then spent,
+    // and the taker's new one is the only way back.
+    Client& taker = Connect(back.token);
+    EXPECT_EQ(taker.userId, player.userId);
+    EXPECT_TRUE(back.connection.closed);
+    EXPECT_NE(Connect(back.token).userId, player.userId);
+    host.OnClosed(taker.id, "gone");
+    EXPECT_EQ(Connect(taker.token).userId, player.userId);
+    for (const auto& line : log.Lines()) {
+        for (const auto& client : clients) {
+            EXPECT_EQ(line.find(client->token), std::string::npos) << "a token in the log: " << line;
+        }
+    }
 }

@@ -68,7 +68,7 @@ void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason
 
 void MultiplayerServiceHost::Tick(int64_t nowMicros) {
     now_ = nowMicros;
-    if (gateway_) gateway_->Poll();
+    if (gateway_) gateway_->Poll(now_);
     DeliverAnswers();
     std::vector<ConnectionId> silent;
     std::vector<ConnectionId> notSignedIn;
@@ -156,7 +156,8 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         return;
     }
     const auto fail = [&](std::string_view cause, const std::string& message) {
-        connection.log.Write(now_, LogLevel::Warning, "Service: refused the connect of ", connection.peer, ": ", message);
+        connection.log.Write(now_, LogLevel::Warning, "Service: refused the connect of ", connection.peer, ": ",
+                             message);
         Send(connection, ServiceFrameCodec::Encode(
                              ConnectionFailedFrame{.id = frame.id, .cause = std::string(cause), .message = message}));
         connection.closed = true;
@@ -172,8 +173,8 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
     }
     if (authenticator_) {
         if (const auto refusal = authenticator_(frame)) {
-            connection.log.Write(now_, LogLevel::Warning, "Service: custom authentication refused ", connection.peer, ": ",
-                                 *refusal);
+            connection.log.Write(now_, LogLevel::Warning, "Service: custom authentication refused ", connection.peer,
+                                 ": ", *refusal);
             Send(connection, ServiceFrameCodec::Encode(CustomAuthenticationFailedFrame{.id = frame.id, .message = *refusal}));
             connection.closed = true;
             connection.link->Close("custom authentication failed");

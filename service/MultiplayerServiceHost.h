@@ -47,7 +47,11 @@ public:
         size_t MaxLogLinesPerConnection = 20;
         int64_t LogWindowMicros = 10'000'000;
         size_t MaxConnectedPlayers = 10'000;
+        // Web remote calls waiting for their answers, per connection and for the whole service.
+        // Over the first the call is refused; over the second it is answered at once (on the next
+        // tick) with return code -1, "the service is busy".
         size_t MaxWebRpcInFlight = 32;
+        size_t MaxBackendCallsInFlight = 256;
     };
 
     // A text refuses the connect as a failed custom authentication, with that message.
@@ -180,6 +184,7 @@ private:
     std::map<std::string, RoomPluginFactory> plugins_;
     Authenticator authenticator_;
     std::vector<PendingAnswer> answers_;
+    size_t backendCalls_ = 0;  // handed to the gateway and not yet answered
     // Answers arriving after the host is gone find this expired.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Last, so it goes first: its pending calls end before the state they would touch.

@@ -207,17 +207,24 @@ void MultiplayerServiceHost::On(Connection& connection, const WebRpcFrame& frame
     WebRpcAnswerFrame answer;
     answer.id = frame.id;
     answer.method = frame.method;
-    if (!gateway_) {
+    const auto answerNow = [&](std::string message) {
         answer.returnCode = -1;
-        answer.message = "no back end";
+        answer.message = std::move(message);
         answers_.push_back(PendingAnswer{connection.id, std::move(answer)});
-        return;
+    };
+    if (!gateway_) return answerNow("no back end");
+    if (backendCalls_ >= settings_.MaxBackendCallsInFlight) {
+        connection.log.Write(now_, LogLevel::Warning, "Service: ", backendCalls_, " back-end calls are out; ",
+                             ServiceFrameCodec::Printable(frame.method), " of ", connection.peer, " answered as busy");
+        return answerNow("the service is busy");
     }
+    ++backendCalls_;
     const auto parameters = frame.parameters ? ServiceFrameConversion::TextMap(*frame.parameters) : std::nullopt;
     gateway_->Call(frame.method, parameters.value_or(std::map<std::string, std::string>{}),
                    [this, alive = std::weak_ptr<int>(alive_), id = connection.id, answer](int returnCode,
                                                                                          std::string text) mutable {
                        if (alive.expired()) return;
+                       --backendCalls_;
                        answer.returnCode = returnCode;
                        answer.answer = std::move(text);
                        answers_.push_back(PendingAnswer{id, std::move(answer)});

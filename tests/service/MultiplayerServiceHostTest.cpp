@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "net/ServiceFrameCodec.h"
@@ -393,4 +395,45 @@ TEST_F(HostTest, EveryReconnectIssuesANewTokenAndTheOldOneNoLongerWorks) {
             EXPECT_EQ(line.find(client->token), std::string::npos) << "a token in the log: " << line;
         }
     }
+}
+
+TEST_F(HostTest, BackEndCallsAreCappedForTheWholeService) {
+    // Holds every call until the test answers it.
+    struct HeldCalls : BackendGateway {
+        explicit HeldCalls(std::vector<std::function<void(int, std::string)>>& calls) : calls(calls) {}
+        void Call(const std::string&, const std::map<std::string, std::string>&,
+                  std::function<void(int, std::string)> done) override {
+            calls.push_back(std::move(done));
+        }
+        std::vector<std::function<void(int, std::string)>>& calls;
+    };
+    MultiplayerServiceHost::Settings settings;
+    settings.MaxBackendCallsInFlight = 3;
+    settings.MaxWebRpcInFlight = 2;
+    MultiplayerServiceHost capped(settings);
+    std::vector<std::function<void(int, std::string)>> held;
+    capped.SetBackendGateway(std::make_unique<HeldCalls>(held));
+    FakeConnection a;
+    FakeConnection b;
+    const ConnectionId ids[] = {capped.Accept(a), capped.Accept(b)};
+    for (const ConnectionId id : ids) capped.OnFrame(id, R"({"kind":"connect","id":1,"appId":"poker","gameVersion":"v1"})");
+    const auto call = [&](ConnectionId id, int requestId) {
+        capped.OnFrame(id, R"({"kind":"webRpc","id":)" + std::to_string(requestId) + R"(,"method":"GetBonus"})");
+    };
+    call(ids[0], 1);
+    call(ids[0], 2);
+    call(ids[1], 3);
+    call(ids[1], 4);
+    capped.Tick(0);
+    EXPECT_EQ(held.size(), 3u);
+    ASSERT_EQ(b.Received<WebRpcAnswerFrame>().size(), 1u);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].id, 4);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].returnCode, -1);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].message, "the service is busy");
+
+    held[0](0, R"({"ok":1})");
+    capped.Tick(1);
+    EXPECT_EQ(a.Received<WebRpcAnswerFrame>().at(0).answer, R"({"ok":1})");
+    call(ids[1], 5);
+    EXPECT_EQ(held.size(), 4u) << "an answered call frees its place";
 }

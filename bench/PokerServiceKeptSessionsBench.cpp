@@ -88,10 +88,11 @@ void KeptSessions(benchmark::State& state) {
             state.SkipWithError(service.Error().c_str());
             return;
         }
-        // Clients in batches that connect and go away: each leaves a session kept for 5 minutes.
+        // Clients in small batches (few at once from one address) that connect and go away: each
+        // leaves a session kept for 5 minutes.
         for (int done = 0; done < kept;) {
             std::vector<std::unique_ptr<Player>> batch;
-            for (int i = 0; i < 100 && done < kept; ++i, ++done) batch.push_back(Connecting(service.Address()));
+            for (int i = 0; i < 16 && done < kept; ++i, ++done) batch.push_back(Connecting(service.Address()));
             if (!AllAtMaster(batch)) {
                 state.SkipWithError("a client did not connect while filling");
                 return;

@@ -16,6 +16,8 @@ public:
     static Sink SetSink(Sink sink);
     static void SetMinimumLevel(LogLevel level);
     static void Write(LogLevel level, std::string_view line);
+    // Whether lines of this level reach the sink.
+    static bool Enabled(LogLevel level);
 
     template <typename... Parts>
     static void Debug(const Parts&... parts) { Emit(LogLevel::Debug, parts...); }
@@ -27,8 +29,6 @@ public:
     static void Error(const Parts&... parts) { Emit(LogLevel::Error, parts...); }
 
 private:
-    static bool Enabled(LogLevel level);
-
     template <typename... Parts>
     static void Emit(LogLevel level, const Parts&... parts) {
         if (!Enabled(level)) return;

@@ -2,6 +2,7 @@
 // Where the service sends web remote calls: the web back end, over HTTP in the network server or
 // by a direct call when embedded. `done` gets the back end's return code and answer text (the
 // answer's parameter 0); it is called once, from Poll() or later, never from inside Call().
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@ public:
     virtual ~BackendGateway() = default;
     virtual void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
                       std::function<void(int returnCode, std::string answer)> done) = 0;
-    // The host calls it on every tick; a gateway that needs no driving leaves it empty.
-    virtual void Poll() {}
+    // The host calls it on every tick, with the host's clock; a gateway that needs no driving
+    // leaves it empty.
+    virtual void Poll(int64_t /*nowMicros*/) {}
 };

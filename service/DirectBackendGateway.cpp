@@ -11,7 +11,7 @@ void DirectBackendGateway::Call(const std::string& method, const std::map<std::s
     pending_.push_back(PendingCall{method, parameters, std::move(done)});
 }
 
-void DirectBackendGateway::Poll() {
+void DirectBackendGateway::Poll(int64_t) {
     std::vector<PendingCall> calls;
     calls.swap(pending_);
     for (auto& call : calls) {

@@ -23,7 +23,7 @@ public:
     void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
               std::function<void(int returnCode, std::string answer)> done) override;
     // Runs the calls made before it; calls made meanwhile wait for the next one.
-    void Poll() override;
+    void Poll(int64_t nowMicros) override;
 
 private:
     struct PendingCall {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,9 @@ struct Transfer {
     std::string body;
     size_t maxBytes = 0;
     bool overflowed = false;
+    size_t headerBytes = 0;
+    size_t maxHeaderBytes = 0;
+    bool headersOverflowed = false;
 };
 
 struct Answer {
@@ -34,6 +38,17 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+size_t CountHeader(char*, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer.headerBytes += bytes;
+    if (transfer.headerBytes > transfer.maxHeaderBytes) {
+        transfer.headersOverflowed = true;
+        return 0;  // aborts the transfer
+    }
+    return bytes;
+}
+
 std::string TrimTrailingSlashes(std::string address) {
     while (!address.empty() && address.back() == '/') address.pop_back();
     return address;
@@ -49,7 +64,7 @@ public:
     Impl(std::string backendAddress, Options options)
         : base_(TrimTrailingSlashes(std::move(backendAddress))), options_(options) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        multi_ = NewMulti();
         if (!HasHttpScheme(base_)) {
             Log::Warning("HttpBackendGateway: back-end address \"", base_,
                          "\" is not http:// or https://; every call will fail");
@@ -84,6 +99,7 @@ public:
         transfer->method = method;
         transfer->done = std::move(done);
         transfer->maxBytes = options_.maxAnswerBytes;
+        transfer->maxHeaderBytes = options_.maxHeaderBytes;
         const std::string form = Form(easy, parameters);
         const std::string url = base_ + "/api/" + method;
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -96,6 +112,11 @@ public:
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, CountHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        // A stated length over the limit is refused before any of the body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxAnswerBytes));
+        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, IdleSeconds());
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "poker-service");
         if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
@@ -103,9 +124,10 @@ public:
             return;
         }
         transfers_.emplace(easy, std::move(transfer));
+        mayHoldConnections_ = true;
     }
 
-    void Poll() {
+    void Poll(int64_t nowMicros) {
         if (!transfers_.empty()) {
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -113,6 +135,14 @@ public:
             while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
                 if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
             }
+            lastBusy_ = nowMicros;
+        } else if (mayHoldConnections_ &&
+                   nowMicros - lastBusy_ >= std::chrono::microseconds(options_.idleClose).count()) {
+            // libcurl keeps finished calls' connections with the multi handle and has no call that
+            // closes them; a new handle starts with none.
+            curl_multi_cleanup(multi_);
+            multi_ = NewMulti();
+            mayHoldConnections_ = false;
         }
         // Answers go out after the bookkeeping, so a callback may start the next call.
         std::vector<Answer> due;
@@ -123,6 +153,20 @@ public:
     size_t InFlight() const { return transfers_.size(); }
 
 private:
+    CURLM* NewMulti() const {
+        CURLM* multi = curl_multi_init();
+        const auto connections = static_cast<long>(options_.maxConnections);
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
+        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, connections);
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, connections);
+        return multi;
+    }
+
+    long IdleSeconds() const {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(options_.idleClose).count();
+        return std::max<long>(1, static_cast<long>(seconds));
+    }
+
     static std::string Form(CURL* easy, const std::map<std::string, std::string>& parameters) {
         std::string form;
         for (const auto& [key, value] : parameters) {
@@ -156,9 +200,12 @@ private:
             answers_.push_back({std::move(transfer->done), returnCode, std::move(transfer->body)});
             return;
         }
-        const std::string cause = transfer->overflowed
-                                      ? "answer over " + std::to_string(options_.maxAnswerBytes) + " bytes"
-                                      : curl_easy_strerror(result);
+        std::string cause = curl_easy_strerror(result);
+        if (transfer->overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+            cause = "answer over " + std::to_string(options_.maxAnswerBytes) + " bytes";
+        } else if (transfer->headersOverflowed) {
+            cause = "answer headers over " + std::to_string(options_.maxHeaderBytes) + " bytes";
+        }
         Log::Warning("HttpBackendGateway: ", transfer->method, " failed: ", cause);
         Fail(std::move(transfer->done), "back end unreachable: " + cause);
     }
@@ -170,6 +217,9 @@ private:
     std::string base_;
     Options options_;
     CURLM* multi_ = nullptr;
+    // Calls have been made since the connections were last closed; and when one was last out.
+    bool mayHoldConnections_ = false;
+    int64_t lastBusy_ = 0;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
     std::vector<Answer> answers_;
 };
@@ -195,6 +245,6 @@ bool HttpBackendGateway::IsValidMethod(const std::string& method) {
     return true;
 }
 
-void HttpBackendGateway::Poll() { impl_->Poll(); }
+void HttpBackendGateway::Poll(int64_t nowMicros) { impl_->Poll(nowMicros); }
 
 size_t HttpBackendGateway::InFlight() const { return impl_->InFlight(); }

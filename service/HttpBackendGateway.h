@@ -4,8 +4,10 @@
 // status and the HTTP status otherwise. A back end that cannot be reached, times out or answers
 // too much gives return code -1 and a message. Runs on libcurl's multi interface, moved along by
 // Poll() on every host tick; every answer is delivered from Poll(), never from inside Call().
+// Connections to the back end are few, kept open between calls, and closed when idle.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,14 @@ public:
     struct Options {
         std::chrono::milliseconds timeout{15'000};
         std::chrono::milliseconds connectTimeout{5'000};
+        // The answer's body; and its status line and header lines together.
         size_t maxAnswerBytes = 4u << 20;
+        size_t maxHeaderBytes = 16u << 10;
+        // Connections to the back end at once; further calls wait for a free one. Finished calls
+        // leave theirs open for the next (keep-alive), at most this many.
+        size_t maxConnections = 16;
+        // Open connections are closed once no call has been out for this long.
+        std::chrono::milliseconds idleClose{30'000};
     };
 
     // `backendAddress` is "http://HOST:PORT" or "https://..." with an optional path prefix.
@@ -35,8 +44,9 @@ public:
     void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
               std::function<void(int returnCode, std::string answer)> done) override;
 
-    // Moves transfers along and delivers the answers that are complete.
-    void Poll() override;
+    // Moves transfers along, delivers the answers that are complete, and closes the connections
+    // of an idle gateway.
+    void Poll(int64_t nowMicros) override;
     // Transfers started and not yet answered.
     size_t InFlight() const;
 

@@ -1,24 +1,10 @@
 #include "service/MultiplayerServiceHost.h"
 
 #include <exception>
-#include <random>
 
 #include "engine/Log.h"
+#include "engine/RandomHex.h"
 #include "net/ServiceFrameConversion.h"
-
-namespace {
-std::string RandomHex(size_t bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::random_device device;
-    std::string text;
-    for (size_t i = 0; i < bytes; ++i) {
-        const auto byte = static_cast<unsigned>(device()) & 0xffu;
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-}  // namespace
 
 MultiplayerServiceHost::MultiplayerServiceHost() : MultiplayerServiceHost(Settings()) {}
 
@@ -32,6 +18,7 @@ ConnectionId MultiplayerServiceHost::Accept(ServiceConnection& connection) {
     entry.id = id;
     entry.link = &connection;
     entry.peer = connection.PeerName();
+    entry.log = LogLimiter("Service: " + entry.peer, settings_.MaxLogLinesPerConnection, settings_.LogWindowMicros);
     return id;
 }
 
@@ -42,18 +29,24 @@ void MultiplayerServiceHost::OnFrame(ConnectionId id, std::string_view text) {
     connection.heardSinceTick = true;
     auto decoded = ServiceFrameCodec::DecodeClientFrame(text);
     if (!decoded.frame) {
-        Log::Warning("Service: refused a frame from ", connection.peer, ": ", decoded.error);
+        connection.log.Write(now_, LogLevel::Warning, "Service: refused a frame from ", connection.peer, ": ",
+                             decoded.error);
         Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = decoded.id, .reason = decoded.error}));
-        if (++connection.badFrames >= settings_.MaxBadFrames) {
-            Drop(connection, ServiceCause::DisconnectByServerLogic, "too many bad frames in a row");
+        auto& bad = connection.badFrames;
+        bad.push_back(now_);
+        while (!bad.empty() && now_ - bad.front() >= settings_.BadFrameWindowMicros) bad.pop_front();
+        if (bad.size() >= settings_.MaxBadFrames) {
+            Drop(connection, ServiceCause::DisconnectByServerLogic,
+                 "too many bad frames: " + std::to_string(bad.size()) + " within " +
+                     std::to_string(settings_.BadFrameWindowMicros / 1'000'000) + " s");
         }
         return;
     }
-    connection.badFrames = 0;
     try {
         std::visit([&](const auto& request) { On(connection, request); }, *decoded.frame);
     } catch (const std::exception& exception) {
-        Log::Error("Service: a request from ", connection.peer, " failed: ", exception.what());
+        connection.log.Write(now_, LogLevel::Error, "Service: a request from ", connection.peer, " failed: ",
+                             exception.what());
         Refuse(connection, decoded.id, "the service could not complete the request");
     }
     RemoveEmptyRooms();
@@ -63,41 +56,51 @@ void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
     if (!found->second.closed) {
-        Log::Info("Service: ", found->second.peer, " closed its connection (", ServiceFrameCodec::Printable(reason, 120),
-                  ")");
+        found->second.log.Write(now_, LogLevel::Info, "Service: ", found->second.peer, " closed its connection (",
+                                ServiceFrameCodec::Printable(reason, 120), ")");
         found->second.closed = true;
         Detach(found->second);
     }
+    found->second.log.Flush();
     connections_.erase(found);
     RemoveEmptyRooms();
 }
 
 void MultiplayerServiceHost::Tick(int64_t nowMicros) {
     now_ = nowMicros;
-    if (gateway_) gateway_->Poll();
+    if (gateway_) gateway_->Poll(now_);
     DeliverAnswers();
     std::vector<ConnectionId> silent;
+    std::vector<ConnectionId> notSignedIn;
     for (auto& [id, connection] : connections_) {
         if (connection.heardSinceTick) {
             connection.lastHeard = now_;
             connection.heardSinceTick = false;
         }
-        if (!connection.closed && now_ - connection.lastHeard > settings_.ClientTimeoutMicros) silent.push_back(id);
+        if (!connection.firstTick) connection.firstTick = now_;
+        if (connection.closed) continue;
+        if (connection.session == 0 && now_ - *connection.firstTick > settings_.ConnectTimeoutMicros) {
+            notSignedIn.push_back(id);
+        } else if (now_ - connection.lastHeard > settings_.ClientTimeoutMicros) {
+            silent.push_back(id);
+        }
     }
     for (const ConnectionId id : silent) {
         Drop(connections_.at(id), ServiceCause::ServerTimeout,
              "nothing heard for " + std::to_string(settings_.ClientTimeoutMicros / 1'000'000) + " s");
     }
+    for (const ConnectionId id : notSignedIn) {
+        Drop(connections_.at(id), ServiceCause::ServerTimeout,
+             "no connect within " + std::to_string(settings_.ConnectTimeoutMicros / 1'000'000) + " s");
+    }
     std::vector<ServiceRoom*> rooms;
     for (const auto& [name, room] : rooms_) rooms.push_back(room.get());
     for (ServiceRoom* room : rooms) room->Tick();
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (it->second.connection == 0 && it->second.keepUntil <= now_) {
-            sessionsByToken_.erase(it->second.token);
-            it = sessions_.erase(it);
-        } else {
-            ++it;
-        }
+    while (!expiring_.empty() && expiring_.begin()->first <= now_) {
+        const auto found = sessions_.find(expiring_.begin()->second);
+        expiring_.erase(expiring_.begin());
+        sessionsByToken_.erase(found->second.token);
+        sessions_.erase(found);
     }
     RemoveEmptyRooms();
 }
@@ -153,7 +156,8 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         return;
     }
     const auto fail = [&](std::string_view cause, const std::string& message) {
-        Log::Warning("Service: refused the connect of ", connection.peer, ": ", message);
+        connection.log.Write(now_, LogLevel::Warning, "Service: refused the connect of ", connection.peer, ": ",
+                             message);
         Send(connection, ServiceFrameCodec::Encode(
                              ConnectionFailedFrame{.id = frame.id, .cause = std::string(cause), .message = message}));
         connection.closed = true;
@@ -163,15 +167,14 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         fail(ServiceCause::InvalidAuthentication, "unknown application \"" + ServiceFrameCodec::Printable(frame.appId) + "\"");
         return;
     }
-    size_t connected = 0;
-    for (const auto& [id, session] : sessions_) connected += session.connection != 0 ? 1 : 0;
-    if (connected >= settings_.MaxConnectedPlayers) {
+    if (connectedPlayers_ >= settings_.MaxConnectedPlayers) {
         fail(ServiceCause::MaxCcuReached, "the service is full");
         return;
     }
     if (authenticator_) {
         if (const auto refusal = authenticator_(frame)) {
-            Log::Warning("Service: custom authentication refused ", connection.peer, ": ", *refusal);
+            connection.log.Write(now_, LogLevel::Warning, "Service: custom authentication refused ", connection.peer,
+                                 ": ", *refusal);
             Send(connection, ServiceFrameCodec::Encode(CustomAuthenticationFailedFrame{.id = frame.id, .message = *refusal}));
             connection.closed = true;
             connection.link->Close("custom authentication failed");
@@ -179,21 +182,24 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
         }
     }
     const auto byToken = frame.token.empty() ? sessionsByToken_.end() : sessionsByToken_.find(frame.token);
-    const SessionId sessionId = byToken != sessionsByToken_.end() ? byToken->second : NewSession(frame.userId);
+    const bool reconnecting = byToken != sessionsByToken_.end();
+    const SessionId sessionId = reconnecting ? byToken->second : NewSession(frame.userId);
     Session& session = sessions_.at(sessionId);
+    // Whoever held the old token, the player or someone who took it, cannot come back with it.
+    if (reconnecting) IssueToken(session);
     if (session.connection != 0) {
         // The player is back on a new connection before the old one was noticed as lost. Rejoining,
         // the actor stays active and moves over; otherwise the old connection is lost as usual.
         const auto old = connections_.find(session.connection);
         if (frame.rejoin && session.inRoom) {
             if (old != connections_.end()) old->second.session = 0;
-            session.connection = 0;
+            Link(session, 0);
         }
         if (old != connections_.end() && !old->second.closed) {
             Drop(old->second, ServiceCause::DisconnectByServerLogic, "replaced by a newer connection");
         }
     }
-    session.connection = connection.id;
+    Link(session, connection.id);
     connection.session = sessionId;
     Send(connection,
          ServiceFrameCodec::Encode(ConnectedFrame{.id = frame.id, .token = session.token, .userId = session.userId}));
@@ -205,12 +211,29 @@ MultiplayerServiceHost::SessionId MultiplayerServiceHost::NewSession(const std::
     const SessionId id = nextSession_++;
     Session& session = sessions_[id];
     session.id = id;
+    IssueToken(session);
+    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
+    return id;
+}
+
+void MultiplayerServiceHost::IssueToken(Session& session) {
+    if (!session.token.empty()) sessionsByToken_.erase(session.token);
     do {
         session.token = RandomHex(16);
     } while (sessionsByToken_.count(session.token) != 0);
-    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
-    sessionsByToken_[session.token] = id;
-    return id;
+    sessionsByToken_[session.token] = session.id;
+}
+
+void MultiplayerServiceHost::Link(Session& session, ConnectionId connection) {
+    if (session.connection == 0 && connection != 0) {
+        expiring_.erase({session.keepUntil, session.id});
+        ++connectedPlayers_;
+    } else if (session.connection != 0 && connection == 0) {
+        session.keepUntil = now_ + settings_.SessionKeepMicros;
+        expiring_.emplace(session.keepUntil, session.id);
+        --connectedPlayers_;
+    }
+    session.connection = connection;
 }
 
 MultiplayerServiceHost::Session* MultiplayerServiceHost::FindSession(SessionId id) {
@@ -236,13 +259,13 @@ void MultiplayerServiceHost::SendToSession(SessionId id, const std::string& fram
 
 void MultiplayerServiceHost::Refuse(Connection& connection, std::optional<int64_t> requestId,
                                     const std::string& reason) {
-    Log::Warning("Service: refused a request from ", connection.peer, ": ", reason);
+    connection.log.Write(now_, LogLevel::Warning, "Service: refused a request from ", connection.peer, ": ", reason);
     Send(connection, ServiceFrameCodec::Encode(ErrorFrame{.id = requestId, .reason = reason}));
 }
 
 void MultiplayerServiceHost::Drop(Connection& connection, std::string_view cause, const std::string& message) {
     if (connection.closed) return;
-    Log::Info("Service: closing the connection of ", connection.peer, ": ", message);
+    connection.log.Write(now_, LogLevel::Info, "Service: closing the connection of ", connection.peer, ": ", message);
     Send(connection, ServiceFrameCodec::Encode(DisconnectFrame{.cause = std::string(cause), .message = message}));
     connection.closed = true;
     connection.link->Close(message);
@@ -253,8 +276,7 @@ void MultiplayerServiceHost::Detach(Connection& connection) {
     Session* session = FindSession(connection.session);
     connection.session = 0;
     if (!session) return;
-    session->connection = 0;
-    session->keepUntil = now_ + settings_.SessionKeepMicros;
+    Link(*session, 0);
     if (!session->inRoom) return;
     session->inRoom = false;
     if (ServiceRoom* room = FindRoomOf(*session)) room->Disconnect(session->actor);
@@ -283,5 +305,7 @@ void MultiplayerServiceHost::RemoveEmptyRooms() {
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const PingFrame& frame) {
+    // Only a signed-in player's pings are answered: a connection that only pings holds a place.
+    if (!Connected(connection, std::nullopt)) return;
     Send(connection, ServiceFrameCodec::Encode(PongFrame{.time = frame.time}));
 }

@@ -6,15 +6,18 @@
 // answered from a later Tick.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LogLimiter.h"
 #include "service/BackendGateway.h"
 #include "service/RoomPlugin.h"
 #include "service/ServiceConnection.h"
@@ -31,12 +34,24 @@ public:
         std::string AppId = "poker";
         // A connection that sends nothing for this long is closed ("ServerTimeout").
         int64_t ClientTimeoutMicros = 20'000'000;
+        // A connection that has not sent `connect` this long after it came is closed, so that
+        // connections that never sign in cannot fill the service's places.
+        int64_t ConnectTimeoutMicros = 5'000'000;
         // How long a player's session waits for a reconnect after its connection is gone.
         int64_t SessionKeepMicros = 300'000'000;
-        // Bad frames in a row after which the connection is closed.
-        int MaxBadFrames = 10;
+        // Bad frames within the window after which the connection is closed; good frames between
+        // them do not wipe the count.
+        size_t MaxBadFrames = 10;
+        int64_t BadFrameWindowMicros = 60'000'000;
+        // Log lines about one connection beyond this many per window are dropped, and counted.
+        size_t MaxLogLinesPerConnection = 20;
+        int64_t LogWindowMicros = 10'000'000;
         size_t MaxConnectedPlayers = 10'000;
+        // Web remote calls waiting for their answers, per connection and for the whole service.
+        // Over the first the call is refused; over the second it is answered at once (on the next
+        // tick) with return code -1, "the service is busy".
         size_t MaxWebRpcInFlight = 32;
+        size_t MaxBackendCallsInFlight = 256;
     };
 
     // A text refuses the connect as a failed custom authentication, with that message.
@@ -80,10 +95,14 @@ private:
         ServiceConnection* link = nullptr;
         std::string peer;
         int64_t lastHeard = 0;
+        // The first tick after the connection came: its time to send `connect` counts from there.
+        std::optional<int64_t> firstTick;
         // Frames that came between ticks count as heard at the next tick: a host that was not
         // ticked for a while must not take its own pause for the client's silence.
         bool heardSinceTick = true;
-        int badFrames = 0;
+        // When its last bad frames came, at most MaxBadFrames of them.
+        std::deque<int64_t> badFrames;
+        LogLimiter log;
         SessionId session = 0;
         bool closed = false;
         size_t webRpcInFlight = 0;
@@ -94,6 +113,7 @@ private:
         std::string token;
         std::string userId;
         JsonValue properties = JsonValue::MakeObject();
+        // Set through Link() only, which keeps the indexes below.
         ConnectionId connection = 0;
         // The room the player is in, or was in when the connection was lost.
         std::string room;
@@ -131,6 +151,11 @@ private:
     Session* Connected(Connection& connection, std::optional<int64_t> requestId);
 
     SessionId NewSession(const std::string& userId);
+    // Gives the session a new token and forgets its old one: a token works for one reconnect.
+    void IssueToken(Session& session);
+    // Puts the session on a live connection, or (0) keeps it for a reconnect until
+    // SessionKeepMicros from now.
+    void Link(Session& session, ConnectionId connection);
     Session* FindSession(SessionId id);
     ServiceRoom* FindRoomOf(const Session& session);
     void Send(Connection& connection, const std::string& frame);
@@ -150,12 +175,16 @@ private:
     ConnectionId nextConnection_ = 1;
     std::unordered_map<SessionId, Session> sessions_;
     std::unordered_map<std::string, SessionId> sessionsByToken_;
+    // The sessions without a connection, by the time they end: a tick looks at the due ones only.
+    std::set<std::pair<int64_t, SessionId>> expiring_;
+    size_t connectedPlayers_ = 0;
     SessionId nextSession_ = 1;
     std::map<std::string, std::unique_ptr<ServiceRoom>> rooms_;
     uint64_t nextRoomNumber_ = 1;
     std::map<std::string, RoomPluginFactory> plugins_;
     Authenticator authenticator_;
     std::vector<PendingAnswer> answers_;
+    size_t backendCalls_ = 0;  // handed to the gateway and not yet answered
     // Answers arriving after the host is gone find this expired.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Last, so it goes first: its pending calls end before the state they would touch.

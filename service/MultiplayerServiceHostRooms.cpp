@@ -3,6 +3,24 @@
 #include "service/MultiplayerServiceHost.h"
 #include "net/ServiceFrameConversion.h"
 
+namespace {
+// Why a join-or-create cannot take the room of that name, or nothing when the room is what the
+// request asks for: else a room made first without the table logic would catch every player who
+// asks for that table.
+std::optional<std::string> Mismatch(const ServiceRoom& room, const RoomOptionsRecord& options,
+                                    const LobbyRecord& lobby) {
+    if (options.plugins != room.Options().Plugins) {
+        return "room " + room.Name() + " exists with " +
+               (room.Options().Plugins.empty() ? "no plug-in" : "plug-in " + room.Options().Plugins.front());
+    }
+    const TypedLobby asked = ServiceFrameConversion::FromRecord(lobby);
+    if (asked.Name != room.Lobby().Name || asked.Type != room.Lobby().Type) {
+        return "room " + room.Name() + " exists in another lobby";
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 MultiplayerServiceHost::Session* MultiplayerServiceHost::Connected(Connection& connection,
                                                                    std::optional<int64_t> requestId) {
     Session* session = FindSession(connection.session);
@@ -27,7 +45,8 @@ MultiplayerServiceHost::Session* MultiplayerServiceHost::ReadyForRoom(Connection
 
 void MultiplayerServiceHost::RoomFailed(Connection& connection, bool create, int64_t requestId, int16_t code,
                                         const std::string& message) {
-    Log::Info("Service: ", create ? "create" : "join", " room failed for ", connection.peer, ": ", message);
+    connection.log.Write(now_, LogLevel::Info, "Service: ", create ? "create" : "join", " room failed for ",
+                         connection.peer, ": ", message);
     if (create) {
         Send(connection, ServiceFrameCodec::Encode(CreateRoomFailedFrame{.id = requestId, .code = code, .message = message}));
     } else {
@@ -67,6 +86,10 @@ void MultiplayerServiceHost::On(Connection& connection, const JoinOrCreateRoomFr
     if (!session) return;
     const auto found = rooms_.find(frame.roomName);
     if (found != rooms_.end()) {
+        if (const auto mismatch = Mismatch(*found->second, frame.options, frame.lobby)) {
+            RoomFailed(connection, false, frame.id, ServiceErrorCode::RoomNameTaken, *mismatch);
+            return;
+        }
         JoinExisting(connection, *session, frame.id, *found->second);
     } else {
         CreateAndJoin(connection, *session, frame.id, frame.roomName, frame.options, frame.lobby);
@@ -105,7 +128,8 @@ void MultiplayerServiceHost::CreateAndJoin(Connection& connection, Session& sess
         room->SetPlugin(std::move(plugin));
     }
     ServiceRoom& created = *(rooms_[name] = std::move(room));
-    Log::Info("Service: room ", name, " created in lobby \"", lobby.name, "\" by ", connection.peer);
+    connection.log.Write(now_, LogLevel::Info, "Service: room ", name, " created in lobby \"", lobby.name, "\" by ",
+                         connection.peer);
     Enter(session, created, requestId);
 }
 
@@ -183,17 +207,24 @@ void MultiplayerServiceHost::On(Connection& connection, const WebRpcFrame& frame
     WebRpcAnswerFrame answer;
     answer.id = frame.id;
     answer.method = frame.method;
-    if (!gateway_) {
+    const auto answerNow = [&](std::string message) {
         answer.returnCode = -1;
-        answer.message = "no back end";
+        answer.message = std::move(message);
         answers_.push_back(PendingAnswer{connection.id, std::move(answer)});
-        return;
+    };
+    if (!gateway_) return answerNow("no back end");
+    if (backendCalls_ >= settings_.MaxBackendCallsInFlight) {
+        connection.log.Write(now_, LogLevel::Warning, "Service: ", backendCalls_, " back-end calls are out; ",
+                             ServiceFrameCodec::Printable(frame.method), " of ", connection.peer, " answered as busy");
+        return answerNow("the service is busy");
     }
+    ++backendCalls_;
     const auto parameters = frame.parameters ? ServiceFrameConversion::TextMap(*frame.parameters) : std::nullopt;
     gateway_->Call(frame.method, parameters.value_or(std::map<std::string, std::string>{}),
                    [this, alive = std::weak_ptr<int>(alive_), id = connection.id, answer](int returnCode,
                                                                                          std::string text) mutable {
                        if (alive.expired()) return;
+                       --backendCalls_;
                        answer.returnCode = returnCode;
                        answer.answer = std::move(text);
                        answers_.push_back(PendingAnswer{id, std::move(answer)});

@@ -6,10 +6,9 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <random>
-#include <sstream>
 
 #include "engine/Log.h"
+#include "engine/RandomHex.h"
 
 extern char** environ;
 
@@ -19,14 +18,6 @@ std::string ReadFirstLine(const std::string& path) {
     std::string line;
     std::getline(in, line);
     return line;
-}
-
-std::string RandomHex(size_t length) {
-    std::random_device random;
-    std::ostringstream out;
-    static constexpr char digits[] = "0123456789abcdef";
-    for (size_t i = 0; i < length; ++i) out << digits[random() % 16];
-    return out.str();
 }
 
 // Only web addresses go to the opener: a local path or a command-like text is refused.
@@ -55,11 +46,11 @@ std::string DesktopDevice::UniqueIdentifier() {
     if (identifier_.empty() && !options_.identifierFile.empty()) {
         identifier_ = ReadFirstLine(options_.identifierFile);
         if (identifier_.empty()) {
-            identifier_ = RandomHex(32);
+            identifier_ = RandomHex(16);
             std::ofstream(options_.identifierFile) << identifier_ << '\n';
         }
     }
-    if (identifier_.empty()) identifier_ = RandomHex(32);
+    if (identifier_.empty()) identifier_ = RandomHex(16);
     return identifier_;
 }
 

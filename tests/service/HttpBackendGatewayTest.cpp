@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "tests/service/HttpBackendTestServer.h"
@@ -27,11 +28,24 @@ protected:
         EXPECT_FALSE(outcome) << "answers are delivered from Poll(), never from inside Call()";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome && std::chrono::steady_clock::now() < deadline) {
-            gateway.Poll();
+            gateway.Poll(now);
             server.Poll();
         }
         return outcome;
     }
+
+    // Polls both ends until `done` holds, or for a while; false when it never did.
+    bool PollUntil(HttpBackendGateway& gateway, const std::function<bool()>& done,
+                   std::chrono::milliseconds cap = std::chrono::seconds(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + cap;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            gateway.Poll(now);
+            server.Poll();
+        }
+        return done();
+    }
+
+    int64_t now = 0;  // the gateway's clock, which decides when idle connections close
 
     HttpBackendTestServer server;
     LogCapture log;
@@ -141,11 +155,88 @@ TEST_F(HttpBackendGatewayTest, CallbackMayStartTheNextCall) {
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (codes.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        gateway.Poll();
+        gateway.Poll(now);
         server.Poll();
     }
     EXPECT_EQ(codes, (std::vector<int>{0, 0}));
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(server.requests[1].target, "/api/Second");
+}
+
+TEST_F(HttpBackendGatewayTest, CallsInTurnShareOneConnectionWhichClosesWhenIdle) {
+    HttpBackendGateway::Options options;
+    options.idleClose = std::chrono::seconds(30);
+    HttpBackendGateway gateway(server.Address(), options);
+    for (int call = 0; call < 3; ++call) {
+        const auto outcome = CallAndWait(gateway, "GetBonus", {{"UserId", std::to_string(call)}});
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->returnCode, HttpBackendGateway::Success);
+        now += 10'000'000;
+    }
+    EXPECT_EQ(server.requests.size(), 3u);
+    EXPECT_EQ(server.connectionsAccepted, 1);
+    now += 19'000'000;  // 29 s after the last call
+    EXPECT_FALSE(PollUntil(gateway, [&] { return server.connectionsOpen == 0; }, std::chrono::milliseconds(200)));
+    now += 1'000'000;
+    EXPECT_TRUE(PollUntil(gateway, [&] { return server.connectionsOpen == 0; }));
+    // The next call opens a new one.
+    ASSERT_TRUE(CallAndWait(gateway, "GetBonus", {}));
+    EXPECT_EQ(server.connectionsAccepted, 2);
+}
+
+TEST_F(HttpBackendGatewayTest, CallsBeyondTheConnectionLimitWaitForAFreeConnection) {
+    HttpBackendGateway::Options options;
+    options.maxConnections = 2;
+    HttpBackendGateway gateway(server.Address(), options);
+    int answered = 0;
+    for (int call = 0; call < 6; ++call) {
+        gateway.Call("GetBonus", {}, [&](int code, std::string) { answered += code == 0 ? 1 : 0; });
+    }
+    int mostOpen = 0;
+    EXPECT_TRUE(PollUntil(gateway, [&] {
+        mostOpen = std::max(mostOpen, server.connectionsOpen);
+        return answered == 6;
+    }));
+    EXPECT_LE(server.connectionsAccepted, 2);
+    EXPECT_LE(mostOpen, 2);
+}
+
+TEST_F(HttpBackendGatewayTest, AnswersOverTheLimitsAreRefusedWithoutWaitingForThem) {
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    struct Case {
+        std::string name;
+        std::string reply;
+        std::string cause;
+    };
+    const std::vector<Case> cases = {
+        {"stated length over the limit", ok + "Content-Length: 100000000000\r\n\r\nx", "answer over 1000 bytes"},
+        {"body over the limit", ok + "Content-Length: 1001\r\n\r\n" + std::string(1001, 'x'),
+         "answer over 1000 bytes"},
+        {"chunked body over the limit",
+         ok + "Transfer-Encoding: chunked\r\n\r\n" + "200\r\n" + std::string(512, 'x') + "\r\n" + "200\r\n" +
+             std::string(512, 'x') + "\r\n0\r\n\r\n",
+         "answer over 1000 bytes"},
+        {"headers over the limit", ok + "X-Padding: " + std::string(3000, 'p') + "\r\nContent-Length: 2\r\n\r\n{}",
+         "answer headers over 2048 bytes"},
+        {"many small headers", ok + [] {
+             std::string lines;
+             for (int i = 0; i < 300; ++i) lines += "X-" + std::to_string(i) + ": 1\r\n";
+             return lines;
+         }() + "Content-Length: 2\r\n\r\n{}",
+         "answer headers over 2048 bytes"},
+    };
+    HttpBackendGateway::Options options;
+    options.maxAnswerBytes = 1000;
+    options.maxHeaderBytes = 2048;
+    options.timeout = std::chrono::seconds(10);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        server.rawReply = test.reply;
+        HttpBackendGateway gateway(server.Address(), options);
+        const auto outcome = CallAndWait(gateway, "GetBonus", {});
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->returnCode, HttpBackendGateway::TransportFailure);
+        EXPECT_EQ(outcome->answer, "back end unreachable: " + test.cause) << "not by the time-out";
+    }
 }
 }  // namespace

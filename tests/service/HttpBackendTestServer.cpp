@@ -1,6 +1,7 @@
 #include "tests/service/HttpBackendTestServer.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -39,17 +40,26 @@ private:
     void Accept() {
         acceptor_.async_accept([this](const beast::error_code& ec, tcp::socket socket) {
             if (ec) return;
-            auto exchange = std::make_shared<Exchange>(std::move(socket));
-            http::async_read(exchange->socket, exchange->buffer, exchange->request,
-                             [this, exchange](const beast::error_code& readError, size_t) {
-                                 Answer(exchange, readError);
-                             });
+            ++owner_.connectionsAccepted;
+            ++owner_.connectionsOpen;
+            Read(std::make_shared<Exchange>(std::move(socket)));
             Accept();
         });
     }
 
-    void Answer(const std::shared_ptr<Exchange>& exchange, const beast::error_code& ec) {
-        if (ec) return;
+    void Read(const std::shared_ptr<Exchange>& exchange) {
+        exchange->request = {};
+        http::async_read(exchange->socket, exchange->buffer, exchange->request,
+                         [this, exchange](const beast::error_code& readError, size_t) {
+                             if (readError) {
+                                 --owner_.connectionsOpen;
+                                 return;
+                             }
+                             Answer(exchange);
+                         });
+    }
+
+    void Answer(const std::shared_ptr<Exchange>& exchange) {
         const auto& request = exchange->request;
         owner_.requests.push_back({std::string(request.method_string()), std::string(request.target()),
                                    std::string(request[http::field::content_type]), request.body()});
@@ -57,15 +67,45 @@ private:
             held_.push_back(exchange);
             return;
         }
+        if (!owner_.rawReply.empty()) {
+            asio::async_write(exchange->socket, asio::buffer(owner_.rawReply),
+                              [this, exchange](const beast::error_code&, size_t) { EndSending(exchange); });
+            return;
+        }
+        exchange->response = {};
         exchange->response.version(request.version());
         exchange->response.result(static_cast<unsigned>(owner_.status));
         exchange->response.set(http::field::content_type, "application/json");
+        if (!owner_.padding.empty()) exchange->response.set("X-Padding", owner_.padding);
         exchange->response.body() = owner_.body;
-        exchange->response.keep_alive(false);
+        const bool keepAlive = owner_.keepAlive && request.keep_alive();
+        exchange->response.keep_alive(keepAlive);
         exchange->response.prepare_payload();
-        http::async_write(exchange->socket, exchange->response, [exchange](const beast::error_code&, size_t) {
-            beast::error_code ignored;
-            exchange->socket.shutdown(tcp::socket::shutdown_send, ignored);
+        http::async_write(exchange->socket, exchange->response,
+                          [this, exchange, keepAlive](const beast::error_code& ec, size_t) {
+                              if (!ec && keepAlive) {
+                                  Read(exchange);
+                              } else {
+                                  EndSending(exchange);
+                              }
+                          });
+    }
+
+    // Sends nothing more and waits for the client to close, so that the count of open connections
+    // follows the client's side.
+    void EndSending(const std::shared_ptr<Exchange>& exchange) {
+        beast::error_code ignored;
+        exchange->socket.shutdown(tcp::socket::shutdown_send, ignored);
+        Drain(exchange);
+    }
+
+    void Drain(const std::shared_ptr<Exchange>& exchange) {
+        exchange->socket.async_read_some(asio::buffer(drained_), [this, exchange](const beast::error_code& ec, size_t) {
+            if (ec) {
+                --owner_.connectionsOpen;
+            } else {
+                Drain(exchange);
+            }
         });
     }
 
@@ -73,6 +113,7 @@ private:
     asio::io_context io_{1};
     tcp::acceptor acceptor_{io_};
     std::vector<std::shared_ptr<Exchange>> held_;
+    char drained_[512];
 };
 
 HttpBackendTestServer::HttpBackendTestServer() : impl_(std::make_unique<Impl>(*this)) {}

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "net/ServiceFrameCodec.h"
@@ -12,6 +16,7 @@
 namespace {
 class FakeConnection : public ServiceConnection {
 public:
+    std::string name = "fake";
     std::vector<std::string> sent;
     bool closed = false;
     std::string reason;
@@ -21,7 +26,7 @@ public:
         closed = true;
         reason = why;
     }
-    std::string PeerName() const override { return "fake"; }
+    std::string PeerName() const override { return name; }
 
     template <class Frame>
     std::vector<Frame> Received() const {
@@ -65,12 +70,21 @@ protected:
         FakeConnection connection;
         ConnectionId id = 0;
         std::string token;
+        std::string userId;
     };
 
-    Client& Connect(const std::string& token = "", bool rejoin = false) {
+    // Accepted, with nothing sent yet.
+    Client& Open(const std::string& peer = "fake") {
         clients.push_back(std::make_unique<Client>());
         Client& client = *clients.back();
+        client.connection.name = peer;
         client.id = host.Accept(client.connection);
+        return client;
+    }
+
+    Client& Connect(const std::string& token = "", bool rejoin = false) { return SignIn(Open(), token, rejoin); }
+
+    Client& SignIn(Client& client, const std::string& token = "", bool rejoin = false) {
         ConnectFrame connect;
         connect.appId = "poker";
         connect.gameVersion = "v1";
@@ -78,7 +92,10 @@ protected:
         connect.rejoin = rejoin;
         host.OnFrame(client.id, ServiceFrameCodec::Encode(connect));
         const auto connected = client.connection.Received<ConnectedFrame>();
-        if (!connected.empty()) client.token = connected.back().token;
+        if (!connected.empty()) {
+            client.token = connected.back().token;
+            client.userId = connected.back().userId;
+        }
         return client;
     }
 
@@ -140,7 +157,7 @@ TEST_F(HostTest, RejoiningOnANewConnectionMovesTheActorWithoutLeaving) {
     EXPECT_TRUE(a.connection.closed);
     EXPECT_EQ(a.connection.reason, "replaced by a newer connection");
     ASSERT_EQ(a.connection.Received<DisconnectFrame>().size(), 1u);
-    EXPECT_EQ(again.token, a.token);
+    EXPECT_EQ(again.userId, a.userId);
     ASSERT_EQ(again.connection.Received<JoinedRoomFrame>().size(), 1u);
     EXPECT_EQ(again.connection.Received<JoinedRoomFrame>()[0].actorNumber, 1);
     host.OnClosed(a.id, "gone");
@@ -207,11 +224,11 @@ TEST_F(HostTest, ASessionOutlivesItsConnectionForALimitedTime) {
     host.OnClosed(a.id, "gone");
     AdvanceMillis(60'000);
     Client& soon = Connect(a.token);
-    EXPECT_EQ(soon.token, a.token);
+    EXPECT_EQ(soon.userId, a.userId);
     host.OnClosed(soon.id, "gone");
     AdvanceMillis(301'000);
-    Client& late = Connect(a.token);
-    EXPECT_NE(late.token, a.token) << "an expired token starts a new session";
+    Client& late = Connect(soon.token);
+    EXPECT_NE(late.userId, a.userId) << "an expired token starts a new session";
 }
 
 TEST_F(HostTest, ConnectionsThatSendNothingAreClosedAfterTheTimeOut) {
@@ -229,4 +246,194 @@ TEST_F(HostTest, ConnectionsThatSendNothingAreClosedAfterTheTimeOut) {
     host.OnFrame(talking.id, R"({"kind":"ping","time":2})");
     AdvanceMillis(60'000);
     EXPECT_FALSE(talking.connection.closed);
+}
+
+TEST_F(HostTest, AConnectionMustSignInWithinTheConnectTimeOutAndPingsAloneDoNotCount) {
+    Client& squatter = Open();
+    Client& slow = Open();
+    AdvanceMillis(0);
+    for (int second = 1; second <= 4; ++second) {
+        host.OnFrame(squatter.id, R"({"kind":"ping","time":1})");
+        AdvanceMillis(1000);
+    }
+    EXPECT_TRUE(squatter.connection.Received<PongFrame>().empty()) << "pings are answered after connect only";
+    ASSERT_EQ(squatter.connection.Received<ErrorFrame>().size(), 4u);
+    EXPECT_EQ(squatter.connection.Received<ErrorFrame>()[0].reason, "connect first");
+    SignIn(slow);
+    AdvanceMillis(900);
+    EXPECT_FALSE(squatter.connection.closed);
+    AdvanceMillis(200);
+    EXPECT_TRUE(squatter.connection.closed);
+    ASSERT_EQ(squatter.connection.Received<DisconnectFrame>().size(), 1u);
+    EXPECT_EQ(squatter.connection.Received<DisconnectFrame>()[0].cause, "ServerTimeout");
+    EXPECT_EQ(squatter.connection.reason, "no connect within 5 s");
+    EXPECT_EQ(host.ConnectionCount(), 1u);
+
+    AdvanceMillis(10'000);
+    EXPECT_FALSE(slow.connection.closed);
+    host.OnFrame(slow.id, R"({"kind":"ping","time":2})");
+    ASSERT_EQ(slow.connection.Received<PongFrame>().size(), 1u);
+    EXPECT_EQ(slow.connection.Received<PongFrame>()[0].time, 2);
+}
+
+TEST_F(HostTest, KeptSessionsEndOnTimeAndOnlyLivePlayersCountTowardsTheLimit) {
+    MultiplayerServiceHost::Settings settings;
+    settings.MaxConnectedPlayers = 2;
+    settings.SessionKeepMicros = 10'000'000;
+    settings.ClientTimeoutMicros = 100'000'000;
+    MultiplayerServiceHost small(settings);
+    struct Player {
+        FakeConnection connection;
+        ConnectionId id = 0;
+        bool refused() const { return !connection.Received<ConnectionFailedFrame>().empty(); }
+        std::string token() const { return connection.Received<ConnectedFrame>().at(0).token; }
+        std::string user() const { return connection.Received<ConnectedFrame>().at(0).userId; }
+    };
+    std::deque<Player> players;
+    const auto connect = [&](const std::string& token) -> Player& {
+        Player& player = players.emplace_back();
+        player.id = small.Accept(player.connection);
+        ConnectFrame frame;
+        frame.appId = "poker";
+        frame.gameVersion = "v1";
+        frame.token = token;
+        small.OnFrame(player.id, ServiceFrameCodec::Encode(frame));
+        return player;
+    };
+    small.Tick(0);
+    Player& a = connect("");
+    connect("");
+    EXPECT_TRUE(connect("").refused());
+    small.OnClosed(a.id, "gone");
+    Player& c = connect("");
+    EXPECT_FALSE(c.refused()) << "a kept session holds no place";
+    EXPECT_TRUE(connect(a.token()).refused()) << "a kept session coming back needs a place too";
+
+    small.OnClosed(c.id, "gone");
+    small.Tick(6'000'000);
+    Player& back = connect(c.token());
+    EXPECT_EQ(back.user(), c.user()) << "within its time";
+    small.Tick(30'000'000);
+    small.OnClosed(back.id, "gone");  // kept again from 30 s, not from its first loss
+    small.Tick(39'000'000);
+    Player& again = connect(back.token());
+    EXPECT_EQ(again.user(), c.user());
+    small.OnClosed(again.id, "gone");
+    small.Tick(49'000'001);
+    EXPECT_NE(connect(again.token()).user(), c.user()) << "its time ran out";
+}
+
+TEST_F(HostTest, BadFramesCountOverTheWindowWhateverCameBetween) {
+    Client& a = Connect();
+    const auto garbage = [&](int count) {
+        for (int i = 0; i < count; ++i) host.OnFrame(a.id, "garbage");
+    };
+    garbage(9);
+    for (int second = 0; second < 60; second += 10) {
+        host.OnFrame(a.id, R"({"kind":"ping","time":1})");
+        AdvanceMillis(10'000);
+    }
+    garbage(9);
+    EXPECT_FALSE(a.connection.closed) << "the first nine are out of the window";
+    host.OnFrame(a.id, R"({"kind":"ping","time":1})");
+    AdvanceMillis(30'000);
+    garbage(1);
+    EXPECT_TRUE(a.connection.closed) << "a good frame between them wipes nothing";
+    EXPECT_EQ(a.connection.reason, "too many bad frames: 10 within 60 s");
+}
+
+TEST_F(HostTest, EachConnectionsLogLinesAreLimitedAndTheDroppedOnesCounted) {
+    Client& noisy = SignIn(Open("noisy"));
+    Client& quiet = SignIn(Open("quiet"));
+    AdvanceMillis(0);
+    LogCapture log;
+    const auto refusals = [&](const std::string& peer) {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [&](const std::string& line) {
+            return line.find("refused a request from " + peer) != std::string::npos;
+        });
+    };
+    const std::string notInARoom = R"({"kind":"leaveRoom","id":4})";
+    for (int i = 0; i < 100; ++i) host.OnFrame(noisy.id, notInARoom);
+    host.OnFrame(quiet.id, notInARoom);
+    EXPECT_EQ(noisy.connection.Received<ErrorFrame>().size(), 100u) << "only the log is limited";
+    EXPECT_EQ(refusals("noisy"), 20);
+    EXPECT_EQ(refusals("quiet"), 1);
+
+    AdvanceMillis(10'000);
+    log.Clear();
+    host.OnFrame(noisy.id, notInARoom);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0], "Service: noisy: 80 log lines dropped (over 20 in 10 s)");
+    EXPECT_EQ(refusals("noisy"), 1);
+    for (int i = 0; i < 30; ++i) host.OnFrame(noisy.id, notInARoom);
+    host.OnClosed(noisy.id, "gone");
+    EXPECT_EQ(refusals("noisy"), 20);
+    EXPECT_EQ(log.Lines().back(), "Service: noisy: 12 log lines dropped (over 20 in 10 s)")
+        << "counted up to the close, the close's own line included";
+}
+
+TEST_F(HostTest, EveryReconnectIssuesANewTokenAndTheOldOneNoLongerWorks) {
+    LogCapture log;
+    Client& player = Connect();
+    host.OnClosed(player.id, "gone");
+    Client& back = Connect(player.token);
+    EXPECT_EQ(back.userId, player.userId);
+    EXPECT_NE(back.token, player.token);
+    EXPECT_EQ(back.token.size(), 32u);
+    EXPECT_NE(Connect(player.token).userId, player.userId) << "a used token starts a new session";
+
+    // Someone who took the live token gets the session once; the player's token is then spent,
+    // and the taker's new one is the only way back.
+    Client& taker = Connect(back.token);
+    EXPECT_EQ(taker.userId, player.userId);
+    EXPECT_TRUE(back.connection.closed);
+    EXPECT_NE(Connect(back.token).userId, player.userId);
+    host.OnClosed(taker.id, "gone");
+    EXPECT_EQ(Connect(taker.token).userId, player.userId);
+    for (const auto& line : log.Lines()) {
+        for (const auto& client : clients) {
+            EXPECT_EQ(line.find(client->token), std::string::npos) << "a token in the log: " << line;
+        }
+    }
+}
+
+TEST_F(HostTest, BackEndCallsAreCappedForTheWholeService) {
+    // Holds every call until the test answers it.
+    struct HeldCalls : BackendGateway {
+        explicit HeldCalls(std::vector<std::function<void(int, std::string)>>& calls) : calls(calls) {}
+        void Call(const std::string&, const std::map<std::string, std::string>&,
+                  std::function<void(int, std::string)> done) override {
+            calls.push_back(std::move(done));
+        }
+        std::vector<std::function<void(int, std::string)>>& calls;
+    };
+    MultiplayerServiceHost::Settings settings;
+    settings.MaxBackendCallsInFlight = 3;
+    settings.MaxWebRpcInFlight = 2;
+    MultiplayerServiceHost capped(settings);
+    std::vector<std::function<void(int, std::string)>> held;
+    capped.SetBackendGateway(std::make_unique<HeldCalls>(held));
+    FakeConnection a;
+    FakeConnection b;
+    const ConnectionId ids[] = {capped.Accept(a), capped.Accept(b)};
+    for (const ConnectionId id : ids) capped.OnFrame(id, R"({"kind":"connect","id":1,"appId":"poker","gameVersion":"v1"})");
+    const auto call = [&](ConnectionId id, int requestId) {
+        capped.OnFrame(id, R"({"kind":"webRpc","id":)" + std::to_string(requestId) + R"(,"method":"GetBonus"})");
+    };
+    call(ids[0], 1);
+    call(ids[0], 2);
+    call(ids[1], 3);
+    call(ids[1], 4);
+    capped.Tick(0);
+    EXPECT_EQ(held.size(), 3u);
+    ASSERT_EQ(b.Received<WebRpcAnswerFrame>().size(), 1u);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].id, 4);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].returnCode, -1);
+    EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].message, "the service is busy");
+
+    held[0](0, R"({"ok":1})");
+    capped.Tick(1);
+    EXPECT_EQ(a.Received<WebRpcAnswerFrame>().at(0).answer, R"({"ok":1})");
+    call(ids[1], 5);
+    EXPECT_EQ(held.size(), 4u) << "an answered call frees its place";
 }

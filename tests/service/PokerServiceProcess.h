@@ -106,6 +106,7 @@ public:
     }
 
     uint16_t Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_); }
     const std::string& Error() const { return error_; }
     const std::string& Stdout() const { return stdout_; }

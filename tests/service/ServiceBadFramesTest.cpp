@@ -55,9 +55,10 @@ TEST_P(ServiceSuite, BadFramesAreRefusedAndChangeNothing) {
         EXPECT_NE(errors[0].reason.find(test.reason), std::string::npos) << errors[0].reason;
         EXPECT_TRUE(log.Contains("Service: refused a frame", LogLevel::Warning));
         EXPECT_FALSE(raw.closed);
-        // A good frame, so that the bad ones do not add up to closing.
         raw.channel->Send(R"({"kind":"ping","time":1})");
         ASSERT_TRUE(RunUntil([&] { return !raw.Received<PongFrame>().empty(); }));
+        // Spread over more than the bad-frame window, so that they do not add up to closing.
+        driver_.AdvanceSeconds(7);
     }
     Frames(10);
     EXPECT_TRUE(a.listener.calls.empty()) << a.listener.calls.front();
@@ -96,17 +97,23 @@ TEST_P(ServiceSuite, APeerThatKeepsSendingGarbageIsClosedWithAReason) {
     raw.channel->Send(R"({"kind":"joinRoom","id":2,"roomName":"T1"})");
     ASSERT_TRUE(RunUntil([&] { return a.listener.Has("PlayerEntered 2"); }));
 
-    // A good frame between them starts the count again.
+    // Bad frames that came longer ago than the window are forgotten; a good frame between them
+    // forgets nothing.
+    for (int i = 0; i < 9; ++i) raw.channel->Send("garbage");
+    for (int second = 0; second < 61; second += 5) {
+        raw.channel->Send(R"({"kind":"ping","time":1})");
+        driver_.AdvanceSeconds(5);
+    }
+    EXPECT_FALSE(raw.closed);
     for (int i = 0; i < 9; ++i) raw.channel->Send("garbage");
     raw.channel->Send(R"({"kind":"ping","time":1})");
-    for (int i = 0; i < 9; ++i) raw.channel->Send("garbage");
     Frames(10);
     EXPECT_FALSE(raw.closed);
 
     LogCapture log;
     raw.channel->Send("garbage");
     ASSERT_TRUE(RunUntil([&] { return raw.closed; }));
-    EXPECT_NE(raw.closeReason.find("too many bad frames in a row"), std::string::npos) << raw.closeReason;
+    EXPECT_NE(raw.closeReason.find("too many bad frames: 10 within 60 s"), std::string::npos) << raw.closeReason;
     const auto goodbye = raw.Received<DisconnectFrame>();
     ASSERT_EQ(goodbye.size(), 1u);
     EXPECT_EQ(goodbye[0].cause, "DisconnectByServerLogic");

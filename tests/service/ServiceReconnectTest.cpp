@@ -70,6 +70,15 @@ TEST_P(ServiceSuite, ReconnectReturnsToTheMasterWithTheSameIdentity) {
     EXPECT_EQ(a.listener.calls, (std::vector<std::string>{"Connected", "ConnectedToMaster"}));
     EXPECT_EQ(a.client->UserId(), userId);
     EXPECT_FALSE(a.client->InRoom());
+    // Each reconnect spends the token and brings a new one, which the client keeps for the next.
+    for (int again = 0; again < 2; ++again) {
+        a.client->Disconnect();
+        Frames(5);
+        a.listener.Clear();
+        ASSERT_TRUE(a.client->Reconnect());
+        ASSERT_TRUE(RunUntil([&] { return a.listener.Has("ConnectedToMaster"); }));
+        EXPECT_EQ(a.client->UserId(), userId);
+    }
     // Its inactive actor is still there, and joining takes it back.
     ASSERT_TRUE(Enter(a, "T1", TableOptions(5, 60'000), Lobby("HoldemTable")));
     EXPECT_EQ(a.client->LocalActorNumber(), 1);

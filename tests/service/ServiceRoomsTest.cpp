@@ -229,8 +229,9 @@ TEST_P(ServiceSuite, RoomsBelongToTheLobbyTheyWereCreatedIn) {
     Peer& a = ConnectedPeer();
     Peer& b = ConnectedPeer();
     ASSERT_TRUE(Enter(a, "PN-1", TableOptions(9), Lobby("PlayNow")));
-    ASSERT_TRUE(Enter(b, "PN-1", TableOptions(9), {"SitnGo", LobbyType::Default}));
-    EXPECT_EQ(b.client->CurrentLobbyName(), "PlayNow") << "joining keeps the room's lobby";
+    ASSERT_TRUE(b.client->JoinRoom("PN-1"));
+    ASSERT_TRUE(RunUntil([&] { return b.listener.Has("JoinedRoom"); }));
+    EXPECT_EQ(b.client->CurrentLobbyName(), "PlayNow") << "joining by name keeps the room's lobby";
     const auto room = Host().FindRoom("PN-1");
     ASSERT_TRUE(room);
     EXPECT_EQ(room->Lobby.Name, "PlayNow");
@@ -254,4 +255,69 @@ TEST_P(ServiceSuite, AutomaticLobbyJoinFollowsEveryReturnToTheMaster) {
     ASSERT_TRUE(RunUntil([&] { return a.listener.Has("JoinedLobby"); }));
     EXPECT_EQ(a.listener.calls, (std::vector<std::string>{"LeftRoom", "ConnectedToMaster", "JoinedLobby"}));
     EXPECT_EQ(a.client->CurrentLobbyName(), "");
+}
+
+TEST_P(ServiceSuite, JoinOrCreateTakesARoomOnlyWhenItHasThePluginAndLobbyAskedFor) {
+    Peer& first = ConnectedPeer();
+    Peer& table = ConnectedPeer();
+    Peer& player = ConnectedPeer();
+    // Made first without the table logic, under the name players ask for.
+    ASSERT_TRUE(Enter(first, "PlayNow-10", TableOptions(9, 0, {}), Lobby("PlayNow")));
+    ASSERT_TRUE(Enter(table, "T1", TableOptions(9), Lobby("PlayNow")));
+    first.listener.Clear();
+    table.listener.Clear();
+
+    struct Case {
+        std::string name;
+        std::string room;
+        RoomOptions options;
+        TypedLobby lobby;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no plug-in where one is asked for", "PlayNow-10", TableOptions(9), Lobby("PlayNow"),
+         "room PlayNow-10 exists with no plug-in"},
+        {"a plug-in where none is asked for", "T1", TableOptions(9, 0, {}), Lobby("PlayNow"),
+         "room T1 exists with plug-in TestTable"},
+        {"another plug-in", "T1", TableOptions(9, 0, {"Refuser"}), Lobby("PlayNow"),
+         "room T1 exists with plug-in TestTable"},
+        {"another lobby", "T1", TableOptions(9), Lobby("SitnGo"), "room T1 exists in another lobby"},
+        {"another lobby type", "T1", TableOptions(9), {"PlayNow", LobbyType::Default},
+         "room T1 exists in another lobby"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        player.listener.Clear();
+        ASSERT_TRUE(player.client->JoinOrCreateRoom(test.room, test.options, test.lobby));
+        ASSERT_TRUE(RunUntil([&] { return !player.listener.calls.empty(); }));
+        EXPECT_EQ(player.listener.calls,
+                  std::vector<std::string>{"JoinRoomFailed " + std::to_string(ServiceErrorCode::RoomNameTaken)});
+        EXPECT_EQ(player.listener.failureMessages.at(0), test.message);
+        EXPECT_FALSE(player.client->InRoom());
+    }
+    Frames(10);
+    EXPECT_TRUE(first.listener.calls.empty()) << first.listener.calls.front();
+    EXPECT_TRUE(table.listener.calls.empty()) << table.listener.calls.front();
+    EXPECT_EQ(Host().FindRoom("PlayNow-10")->Room.PlayerCount, 1);
+    // What the room is, whatever size is asked for, joins it.
+    ASSERT_TRUE(Enter(player, "T1", TableOptions(5), Lobby("PlayNow")));
+    EXPECT_EQ(player.client->LocalActorNumber(), 2);
+}
+
+TEST_P(ServiceSuite, EventsRaisedInAPluginRoomReachThePluginOnly) {
+    Peer& a = ConnectedPeer();
+    Peer& b = ConnectedPeer();
+    ASSERT_TRUE(Enter(a, "T1", TableOptions(5), Lobby("HoldemTable")));
+    ASSERT_TRUE(Enter(b, "T1", TableOptions(5), Lobby("HoldemTable")));
+    Frames(10);
+    a.listener.Clear();
+    b.listener.Clear();
+    // The test plug-in sends nothing for event 30, so nothing may arrive, to anyone.
+    for (const auto receivers : {EventReceivers::All, EventReceivers::Others, EventReceivers::MasterClient}) {
+        ASSERT_TRUE(b.client->RaiseEvent(30, JsonValue::FromString("Winner"), true, receivers));
+    }
+    Frames(20);
+    EXPECT_TRUE(a.listener.events.empty());
+    EXPECT_TRUE(b.listener.events.empty());
+    EXPECT_EQ(std::count(pluginLog_.begin(), pluginLog_.end(), "event 30 from 2"), 3);
 }

@@ -70,6 +70,12 @@ protected:
         Client& client = *clients.back();
         EXPECT_TRUE(client.channel.Open());
         EXPECT_TRUE(PumpUntil([&] { return client.events.opened == 1 || !client.events.closedReasons.empty(); }));
+        // Signed in, since the host answers pings only after connect.
+        const std::string connect = R"({"kind":"connect","id":1,"appId":"poker","gameVersion":"v1"})";
+        if (client.events.opened == 1 && client.channel.Send(connect)) {
+            EXPECT_TRUE(PumpUntil([&] { return client.events.frames.size() >= 2; }));
+            client.events.frames.clear();
+        }
         return client;
     }
 

@@ -6,7 +6,21 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORE = "engine core"
-CORE_FILES = re.compile(r"^engine/(Log\.(h|cpp)|Decimal\.(h|cpp)|json/.*)$")
+
+
+def read_core():
+    """The engine core's files: those of poker_engine_core in engine/CMakeLists.txt, with their headers."""
+    text = (ROOT / "engine/CMakeLists.txt").read_text(encoding="utf-8")
+    match = re.search(r"add_library\(poker_engine_core STATIC([^)]*)\)", text)
+    sources = match.group(1).split() if match else []
+    core = set()
+    for source in sources:
+        stem = "engine/" + source.rsplit(".", 1)[0]
+        core.update({stem + ".h", stem + ".cpp"})
+    return core
+
+
+CORE_FILES = read_core()
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
@@ -24,13 +38,16 @@ def read_rules():
 
 def layer_of(path):
     """The layer a repository path belongs to: its top folder, or 'engine core'."""
-    if CORE_FILES.match(path):
+    if path in CORE_FILES or path.startswith("engine/json/"):
         return CORE
     return path.split("/", 1)[0]
 
 
 def main():
     rules = read_rules()
+    if not CORE_FILES:
+        print("check-layers: no poker_engine_core sources found in engine/CMakeLists.txt")
+        return 1
     if not rules:
         print("check-layers: no folder table found in docs/architecture.md")
         return 1

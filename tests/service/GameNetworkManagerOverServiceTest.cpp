@@ -20,11 +20,6 @@
 #include "tests/support/HeadlessDriver.h"
 
 namespace {
-int64_t SteadyMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The service the manager talks to, and a second player's client beside it.
 class ServiceUnderTest {
 public:
@@ -62,12 +57,10 @@ public:
         return true;
     }
     FrameServiceClient& GameClient() override { return *game_; }
-    // On the real clock, as the service child is: on the engine's clock of 1 ms a frame the
-    // client's connect time-out could run out in a tenth of a second of real time.
     std::unique_ptr<FrameServiceClient> NewPeer() override {
         const std::string address = address_;
         return std::make_unique<FrameServiceClient>([address] { return std::make_unique<WebSocketChannel>(address); },
-                                                    SteadyMicros, FrameServiceClient::Settings());
+                                                    EmbeddedService::EngineClock(), FrameServiceClient::Settings());
     }
     void Poll() override {
         backend_.Poll();

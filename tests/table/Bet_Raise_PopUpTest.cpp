@@ -115,6 +115,19 @@ TEST_F(Bet_Raise_PopUpTest, HalfAndFullPotChooseFromThePotWithinTheSliderRange) 
     EXPECT_FALSE(Enabled("PlusButton"));  // the pot is all there is
 }
 
+TEST_F(Bet_Raise_PopUpTest, ReopenedAfterAllInThePlusButtonWorksAgain) {
+    Open("Bet", 1000, 10, 20, 300, 1000);
+    ASSERT_TRUE(Press("AllInButton"));
+    EXPECT_FALSE(Enabled("PlusButton"));
+    Open("Bet", 1000, 10, 20, 300, 1000);
+    EXPECT_EQ(Shown(), "20");
+    EXPECT_TRUE(Enabled("PlusButton"));
+    ASSERT_TRUE(Press("PlusButton"));
+    EXPECT_EQ(Shown(), "21");
+    chooser->ShowBet_RaisePopUp(20, 20, 20, 1000, 100, "Bet");  // the balance is the lowest amount
+    EXPECT_FALSE(Enabled("PlusButton"));
+}
+
 TEST_F(Bet_Raise_PopUpTest, ShortcutAtTheCurrentValueStillEndsClamped) {
     Open("Bet", 1000, 10, 20, 300, 1000);
     ASSERT_TRUE(Press("AllInButton"));

@@ -14,6 +14,8 @@ void ChatList::OnEnable() {
         table->myDelegate = [self] {
             if (ChatList* chatList = self.Get()) chatList->Generatelist();
         };
+        // The table keeps the last list it was sent, also one that came before the panel first opened.
+        Generatelist();
     }
 }
 

@@ -212,6 +212,14 @@ TEST_F(ChatTable, OpeningTheChatClosesTheHandHistoryFirst) {
     EXPECT_TRUE(table.Shown("States/OpenBtn"));
 }
 
+TEST_F(ChatTable, AListSentBeforeThePanelFirstOpensIsShownWhenItOpens) {
+    table.Feed(24, ReadyMadeMessages);
+    Click("ButtonChat");
+    EXPECT_EQ(List()->GetChatListList, (std::vector<std::string>{"Well played", "Good luck"}));
+    table.Feed(24, R"([{"Id":"3","Message":"Hurry up","Method":"GetChatList"}])");  // the answer to opening
+    EXPECT_EQ(List()->GetChatListList, std::vector<std::string>{"Hurry up"});
+}
+
 TEST_F(ChatTable, EachListReplacesTheReadyMadeMessages) {
     Click("ButtonChat");
     table.Feed(24, ReadyMadeMessages);

@@ -115,12 +115,14 @@ void BuildPots(GameObject* tableView, GamePlay& table) {
     }
 }
 
+// The line's fade gives the text the panel's tint: both are white, and the dark picture under the
+// text gives the contrast.
 GameObject* BuildMessageLine(GameObject* tableView) {
     GameObject* line = Element("MessageToast", tableView, MessageAt, 560.f, 44.f);
     line->AddComponent<ToastMessage>();
     GameObject* panel = MakeObject("Panel", line, Vector3::Zero(), 560.f, 44.f);
-    AddImage(panel, "", PanelDark);
-    AddText(MakeObject("Text", panel, Vector3::Zero(), 540.f, 40.f), "", 20, Cream, true);
+    AddImage(panel, AssetPaths::LabelPanel, {1.f, 1.f, 1.f, 0.f});
+    AddText(MakeObject("Text", panel, Vector3::Zero(), 530.f, 40.f), "", 20, {1.f, 1.f, 1.f, 0.f}, true);
     panel->SetActive(false);
     return line;
 }

@@ -1,0 +1,64 @@
+// What the table writes must read on real pixels: the table's message line, the won amounts over
+// cards and pictures, and the hand history inside its panel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/render/ObjectRect.h"
+#include "scenes/ReplayScene.h"
+#include "scenes/TableReplay.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+std::filesystem::path Fixture(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "table" / "fixtures" / name;
+}
+
+struct Box {
+    int left, top, right, bottom;
+};
+
+Box BoxOf(const GameObject& object) {
+    const ObjectRect rect = ObjectRect::Of(object);
+    return {static_cast<int>(rect.centre.x - rect.halfWidth), static_cast<int>(rect.centre.y - rect.halfHeight),
+            static_cast<int>(rect.centre.x + rect.halfWidth), static_cast<int>(rect.centre.y + rect.halfHeight)};
+}
+
+int Distance(SDL_Color a, SDL_Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+class TableReadabilityTest : public RenderFixture {
+protected:
+    void Replay(const std::string& fixture, const ReplayPacing& pacing = {}) {
+        ReplayScene::Register(driver.GetEngine().Scenes(), TableReplay::LoadEvents(Fixture(fixture)), pacing);
+        driver.LoadScene(ReplayScene::Name);
+        replay = driver.FindComponent<TableReplay>("Replay");
+        ASSERT_NE(replay, nullptr);
+    }
+    GameObject* Table(const std::string& path) { return driver.Find("Lobby/TableView/" + path); }
+    // Pixels of `box` that stand out from `background` as text does.
+    int Ink(const Box& box, SDL_Color background) {
+        return Count(box.left, box.top, box.right, box.bottom,
+                     [&](SDL_Color pixel) { return Distance(pixel, background) > 240; });
+    }
+
+    TableReplay* replay = nullptr;
+};
+
+TEST_F(TableReadabilityTest, TheMessageLineReadsOnceFadedIn) {
+    ReplayPacing slow;
+    slow.secondsBetween = 5.0;
+    Replay("sitngo_start.events", slow);
+    driver.AdvanceSeconds(7.5);  // the seating list at 5 seconds, then the whole fade-in
+    GameObject* panel = Table("MessageToast/Panel");
+    GameObject* text = Table("MessageToast/Panel/Text");
+    ASSERT_TRUE(panel && text && text->ActiveInHierarchy());
+    Draw();
+    Save("table-message-line");
+    const Box line = BoxOf(*panel);
+    const SDL_Color background = Pixel(line.left + 30, (line.top + line.bottom) / 2);
+    EXPECT_GT(Ink(BoxOf(*text), background), 300) << "the text has the panel's colour";
+}
+}  // namespace

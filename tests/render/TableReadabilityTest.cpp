@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/render/ObjectRect.h"
@@ -60,5 +61,32 @@ TEST_F(TableReadabilityTest, TheMessageLineReadsOnceFadedIn) {
     const Box line = BoxOf(*panel);
     const SDL_Color background = Pixel(line.left + 30, (line.top + line.bottom) / 2);
     EXPECT_GT(Ink(BoxOf(*text), background), 300) << "the text has the panel's colour";
+}
+// Won amounts land on the winners' pictures, next to their face-up cards.
+TEST_F(TableReadabilityTest, WonAmountsReadOverPicturesAndCards) {
+    ReplayPacing quick;
+    quick.secondsBetween = 0.1;
+    quick.secondsAfterBoard = 1.0;
+    Replay("nine_seat_hand.events", quick);
+    const std::vector<ReplayEvent> events = TableReplay::LoadEvents(Fixture("nine_seat_hand.events"));
+    size_t winners = 0;
+    while (winners < events.size() && events[winners].Code != 14) ++winners;
+    ASSERT_LT(winners, events.size());
+    for (int frame = 0; frame < 20'000 && replay->Delivered() <= winners; ++frame) driver.StepFrame();
+    driver.AdvanceSeconds(3.8);  // the amounts wait 3 seconds, then fly in for 0.6
+    Draw();
+    Save("table-won-amounts");
+    for (const char* seat : {"Seat0", "Seat4"}) {  // Ravi's side pot and Arjun's main pot
+        SCOPED_TRACE(seat);
+        GameObject* text = Table(std::string("Seats9/") + seat + "/WinAnimation/CollectWinAmt/WinAmount_Text");
+        ASSERT_TRUE(text && text->ActiveInHierarchy());
+        const Box box = BoxOf(*text);
+        const int area = (box.right - box.left) * (box.bottom - box.top);
+        const int paper = Count(box.left, box.top, box.right, box.bottom,
+                                [](SDL_Color pixel) { return pixel.r > 200 && pixel.g > 200 && pixel.b > 200; });
+        EXPECT_LT(paper, area / 50) << "the amount lies on white";
+        const SDL_Color backing = Pixel(box.left + 6, (box.top + box.bottom) / 2);
+        EXPECT_GT(Ink(box, backing), 60) << "no amount to read";
+    }
 }
 }  // namespace

@@ -193,8 +193,8 @@ TEST_F(Bet_Raise_PopUpTest, SlidesInAndOutInAThirdOfASecond) {
     Open("Bet", 1000, 10, 20, 1000, 100);
     EXPECT_EQ(panel.Position(), chooser->OuterPoint);
     driver.AdvanceSeconds(0.15);
-    EXPECT_GT(panel.Position().x, chooser->InnerPoint.x);
-    EXPECT_LT(panel.Position().x, chooser->OuterPoint.x);
+    EXPECT_GT(panel.Position().y, chooser->InnerPoint.y);
+    EXPECT_LT(panel.Position().y, chooser->OuterPoint.y);
     driver.AdvanceSeconds(0.17);
     EXPECT_EQ(panel.Position(), chooser->InnerPoint);
 

@@ -32,12 +32,12 @@ constexpr Color FoldRed{0.62f, 0.13f, 0.12f, 1.f};
 constexpr Color CallGreen{0.13f, 0.45f, 0.22f, 1.f};
 constexpr Color BetBlue{0.14f, 0.30f, 0.55f, 1.f};
 constexpr Color AllInGold{0.72f, 0.52f, 0.10f, 1.f};
-constexpr Color PanelDark{0.08f, 0.10f, 0.09f, 0.92f};
 constexpr Color ShortcutGrey{0.28f, 0.30f, 0.32f, 1.f};
 
 using LayoutKit::Cream;
 using LayoutKit::MakeButton;
 using LayoutKit::MakeObject;
+using LayoutKit::PanelDark;
 
 // A bold cream label; returns its object.
 GameObject* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,

@@ -2,6 +2,7 @@
 // cards and pictures, and the hand history inside its panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/ObjectRect.h"
+#include "engine/ui/Text.h"
+#include "scenes/LayoutKit.h"
 #include "scenes/ReplayScene.h"
 #include "scenes/TableReplay.h"
+#include "table/StatePopUp.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -62,6 +66,58 @@ TEST_F(TableReadabilityTest, TheMessageLineReadsOnceFadedIn) {
     const SDL_Color background = Pixel(line.left + 30, (line.top + line.bottom) / 2);
     EXPECT_GT(Ink(BoxOf(*text), background), 300) << "the text has the panel's colour";
 }
+// A whole hand's history, opened after the showdown: its lines stay inside the panel, under
+// the title, the newest one in sight, on an opaque panel.
+TEST_F(TableReadabilityTest, TheHandHistoryScrollsInsideItsOpaquePanel) {
+    ReplayPacing quick;
+    quick.secondsBetween = 0.1;
+    quick.secondsAfterBoard = 1.0;
+    quick.secondsAfterWinners = 30.0;
+    Replay("nine_seat_hand.events", quick);
+    const std::vector<ReplayEvent> events = TableReplay::LoadEvents(Fixture("nine_seat_hand.events"));
+    size_t winners = 0;
+    while (winners < events.size() && events[winners].Code != 14) ++winners;
+    for (int frame = 0; frame < 20'000 && replay->Delivered() <= winners; ++frame) driver.StepFrame();
+    ASSERT_TRUE(driver.Click("Lobby/TableView/States/OpenBtn"));
+    driver.AdvanceSeconds(1.0);
+    GameObject* panel = Table("States");
+    GameObject* title = Table("States/Title");
+    auto* states = driver.FindComponent<StatePopUp>("Lobby/TableView/States");
+    ASSERT_TRUE(panel && title && states && states->TextFile);
+    Text& lines = *states->TextFile;
+    ASSERT_GT(std::count(lines.text.begin(), lines.text.end(), '\n'), 25);
+    Draw();
+    Save("table-hand-history");
+
+    // The history's own pixels: the table drawn with it, against the table drawn without it.
+    std::vector<SDL_Color> with;
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) with.push_back(Pixel(x, y));
+    }
+    const std::string text = lines.text;
+    lines.text.clear();
+    Draw();
+    lines.text = text;
+    // Its place: the panel under the title.
+    const Box shown = BoxOf(*panel);
+    const Box place{shown.left, BoxOf(*title).bottom, shown.right, shown.bottom};
+    int outside = 0;
+    int newest = 0;
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            if (Distance(with[static_cast<size_t>(y * 1280 + x)], Pixel(x, y)) == 0) continue;
+            const bool inPlace = x >= place.left && x < place.right && y >= place.top && y < place.bottom;
+            if (!inPlace) ++outside;
+            if (inPlace && y >= place.bottom - 40) ++newest;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "history lines over the title or beyond the panel";
+    EXPECT_GT(newest, 30) << "the newest line is not in sight";
+    // Nothing of the table shows through the panel.
+    const SDL_Color blank = Pixel(place.right - 16, place.top + 16);
+    EXPECT_TRUE(Near(blank, LayoutKit::PanelDark, 1)) << ::testing::PrintToString(blank);
+}
+
 // Won amounts land on the winners' pictures, next to their face-up cards.
 TEST_F(TableReadabilityTest, WonAmountsReadOverPicturesAndCards) {
     ReplayPacing quick;

@@ -56,7 +56,7 @@ TEST(GamePlayHand, BlindsWriteTheirEntriesAndAddToThePot) {
     EXPECT_TRUE(table.gamePlay->TableInfo.IsGameStarted);
     // An entry with both flags is one blind, posted as the big one: one entry, one chip, taken once.
     EXPECT_EQ(table.gamePlay->StatesString, "\nAsha   SmallBlind : 25\nNeel   BigBlind : 40");
-    EXPECT_EQ(table.TextAt("States/TextFile"), table.gamePlay->StatesString);
+    EXPECT_EQ(table.TextAt("States/HistoryView/TextFile"), table.gamePlay->StatesString);
     EXPECT_EQ(table.gamePlay->PotAmount, Decimal(70));  // an unseated player adds nothing
     EXPECT_EQ(table.SeatView(1), "Asha ₹975 chip[sb]:₹25");
     EXPECT_EQ(table.SeatView(2), "Neel ₹960 chip[bb]:₹40");

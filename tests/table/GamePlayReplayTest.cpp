@@ -47,7 +47,7 @@ TEST(GamePlayReplay, HeadsUpHandToShowdown) {
     hand.To(4);
     EXPECT_EQ(table.SeatsView(), "Ravi ₹1990 D up:Kh,Kc chip[sb]:₹10\n-\nAsha ₹1480 down:2 chip[bb]:₹20\n-\n-\n");
     EXPECT_EQ(table.gamePlay->StatesString, "\nRavi   SmallBlind : 10\nAsha   BigBlind : 20");
-    EXPECT_EQ(table.TextAt("States/TextFile"), table.gamePlay->StatesString);
+    EXPECT_EQ(table.TextAt("States/HistoryView/TextFile"), table.gamePlay->StatesString);
 
     hand.To(5);  // the local player's turn
     EXPECT_EQ(table.BettingView(), "actions:Fold,Call,Raise,AllIn");

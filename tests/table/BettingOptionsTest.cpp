@@ -102,7 +102,8 @@ TEST_F(BettingOptionsTest, CallAndAllInShowTheRupeeSignAndTheShortForm) {
 
 // All-in puts in the whole balance, so that is what its button says; the call amount is Call's.
 TEST_F(BettingOptionsTest, AllInIsLabelledWithTheBalance) {
-    for (const auto& [balance, label] : {std::pair{"5000", "\xE2\x82\xB9" "5k"}, {"800.505", "\xE2\x82\xB9" "800.50"}}) {
+    for (const auto& [balance, label] :
+         {std::pair{"5000", "\xE2\x82\xB9" "5k"}, {"800.505", "\xE2\x82\xB9" "800.50"}}) {
         SCOPED_TRACE(balance);
         options->HandleBetOptions(true);
         options->InitializeBetOptions(Amount(balance), 10, true, false, false, true, true, false, 800, 1000, 100);

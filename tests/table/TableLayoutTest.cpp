@@ -14,13 +14,13 @@ namespace {
 enum class Kind {
     Picture,
     Info,       // a text or a chip that stays while the hand is played
-    DownCards,  // face down, tucked at the picture's corner
+    DownCards,  // face down where the faces open (the local player's) or open at the showdown
     OpenCards,
-    Message,    // above the picture: the chat bubble and the line naming a winner's hand
+    Message,    // the chat bubble and the line naming a winner's hand, which share a place
     Landing,    // a won amount or returned chips where they land, on the picture, for a moment
     Control,    // the local player's buttons and panels, and the table's own buttons
     Board,
-    Notice,  // the table's message line: between hands, where the board lies during one
+    Notice,     // the table's message line: between hands, where the board lies during one
 };
 
 struct Part {
@@ -52,9 +52,8 @@ bool MayShare(const Part& a, const Part& b) {
     if (a.kind == Kind::Control && b.kind == Kind::Control) return named(a, "PreBet") != named(b, "PreBet");
     if (either(Kind::Board, Kind::Notice)) return true;
     if (a.seat != b.seat || a.seat < 0) return false;
-    return either(Kind::Picture, Kind::DownCards) || either(Kind::DownCards, Kind::DownCards) ||
-           either(Kind::DownCards, Kind::OpenCards) || either(Kind::Message, Kind::Message) ||
-           either(Kind::Landing, Kind::Picture);
+    return either(Kind::DownCards, Kind::DownCards) || either(Kind::DownCards, Kind::OpenCards) ||
+           either(Kind::Message, Kind::Message) || either(Kind::Landing, Kind::Picture);
 }
 
 class TableLayout : public TableFixture {
@@ -80,11 +79,16 @@ public:
         Add(seat + "/DealerUI", slot, Kind::Info);
         Add(seat + "/PlaceBetUI", slot, Kind::Info);
         Add(seat + "/PlaceBetUI/BetAmount_Text", slot, Kind::Info);
-        for (const char* card : {"DownCard1", "DownCard2"}) Add(seat + "/PlayerDownCards/" + card, slot, Kind::DownCards);
-        for (const char* card : {"OpenCard1", "OpenCard2"}) Add(seat + "/PlayerOpenCards/" + card, slot, Kind::OpenCards);
+        for (const char* card : {"DownCard1", "DownCard2"}) {
+            Add(seat + "/PlayerDownCards/" + card, slot, Kind::DownCards);
+        }
+        for (const char* card : {"OpenCard1", "OpenCard2"}) {
+            Add(seat + "/PlayerOpenCards/" + card, slot, Kind::OpenCards);
+        }
         Add(seat + "/MessageToast/Panel", slot, Kind::Message);
         Add(seat + "/Message", slot, Kind::Message);
-        AddMoved(seat + "/WinAnimation/CollectWinAmt", "WinAmount_Text", slot, Find(seat + "/BetSourcePoint")->Position());
+        AddMoved(seat + "/WinAnimation/CollectWinAmt", "WinAmount_Text", slot,
+                 Find(seat + "/BetSourcePoint")->Position());
         AddMoved("ReturnChips", "Text", slot, Find(seat)->Position());
     }
 

@@ -13,20 +13,31 @@
 #include "engine/ui/Text.h"
 
 namespace {
-// Fonts of the sizes measured so far; they stay open for the program's life.
+// Fonts of the sizes measured so far; they stay open until the program ends.
 class Fonts {
 public:
+    Fonts() = default;
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    ~Fonts() {
+        for (auto& [key, font] : fonts_) {
+            if (font) TTF_CloseFont(font);
+        }
+        if (initialised_) TTF_Quit();
+    }
+
     TTF_Font* Get(int pixelSize, bool bold) {
         const auto key = std::make_pair(pixelSize, bold);
         if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
         if (!started_) {
             started_ = true;
-            if (TTF_Init() != 0) Log::Warning("text measure: SDL2_ttf does not start: ", TTF_GetError());
+            initialised_ = TTF_Init() == 0;
+            if (!initialised_) Log::Warning("text measure: SDL2_ttf does not start: ", TTF_GetError());
             regular_ = FontFiles::Read(false);
             bold_ = FontFiles::Read(true);
         }
         const std::string& file = bold && !bold_.empty() ? bold_ : regular_;
-        if (file.empty() || TTF_WasInit() == 0) return nullptr;
+        if (file.empty() || !initialised_) return nullptr;
         SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
         TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
         if (font && bold && bold_.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
@@ -36,6 +47,7 @@ public:
 
 private:
     bool started_ = false;
+    bool initialised_ = false;
     std::string regular_;
     std::string bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;

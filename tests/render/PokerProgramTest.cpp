@@ -145,7 +145,8 @@ TEST_F(PokerProgramTest, BadScreenshotOptionsAreRefused) {
 }
 
 TEST_F(PokerProgramTest, AReplayFileWithNoReadableEventIsRefused) {
-    const std::string random("\x93\x07\xff\x00\x9c binary \x01\x02", 20);
+    constexpr char bytes[] = "\x93\x07\xff\x00\x9c binary \x01\x02";
+    const std::string random(bytes, sizeof bytes - 1);  // the zero byte included
     for (const std::string& content : {std::string(), std::string("not json at all\n{\"x\":\n"), random}) {
         const std::string file = home.File("broken.events");
         std::ofstream(file, std::ios::binary) << content;

@@ -1,6 +1,7 @@
 // The game client: in a window by default; --headless runs the engine without one;
 // --screenshot PATH --after SECONDS draws one frame off-screen after that much game time;
-// --replay FILE plays a recorded table-event stream at a table instead of the start screen.
+// --replay FILE plays a recorded table-event stream at a table instead of the start screen;
+// --hand-history opens its hand-history panel from the start.
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -48,6 +49,7 @@ struct Options {
     std::string screenshotPath;
     double screenshotAfter = 0.0;
     std::string replayFile;
+    bool handHistoryOpen = false;
 };
 
 std::string DefaultDataFolder() {
@@ -58,7 +60,7 @@ std::string DefaultDataFolder() {
 
 void Usage() {
     std::cout << "usage: poker [--headless] [--screenshot PATH [--after SECONDS]] [--service ws://HOST:PORT]\n"
-                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE]\n";
+                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE [--hand-history]]\n";
 }
 
 void NoDisplay(const std::string& reason) {
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
                 std::cerr << "poker: --replay needs a file of table events, not \"" << options.replayFile << "\"\n";
                 return 2;
             }
+        } else if (arg == "--hand-history") {
+            options.handHistoryOpen = true;
         } else if (arg == "--frames") {
             options.frameLimit = std::strtol(value().c_str(), nullptr, 10);
         } else if (arg == "--help" || arg == "-h") {
@@ -165,6 +169,10 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
+    }
+    if (options.handHistoryOpen && options.replayFile.empty()) {
+        std::cerr << "poker: --hand-history goes with --replay FILE\n";
+        return 2;
     }
     if (afterGiven && options.screenshotPath.empty()) {
         std::cerr << "poker: --after goes with --screenshot PATH\n";
@@ -248,7 +256,7 @@ int main(int argc, char** argv) {
                       << "\" (one event a line: its code, then its content)\n";
             return 2;
         }
-        ReplayScene::Register(engine.Scenes(), std::move(events));
+        ReplayScene::Register(engine.Scenes(), std::move(events), {}, options.handHistoryOpen);
         engine.Scenes().LoadScene(ReplayScene::Name);
     }
 

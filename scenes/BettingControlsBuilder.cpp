@@ -16,25 +16,29 @@
 
 namespace {
 // Layout of the controls on the 1280 x 720 table, relative to the table view's centre: both rows
-// share the bottom right corner beside the local seat; the chooser rests above them.
-constexpr Vector3 RowPosition{335.f, 318.f, 0.f};
-constexpr Vector3 ChooserShown{345.f, 205.f, 0.f};
-constexpr Vector3 ChooserHidden{940.f, 205.f, 0.f};
+// share the bottom right corner, right of the local seat's name box; the chooser rises from below
+// the screen into the bottom left corner, left of the local seat, clear of every seat and card.
+constexpr Vector3 RowPosition{350.f, 318.f, 0.f};
+constexpr float ChooserWidth = 390.f;
+constexpr float ChooserHeight = 100.f;
+constexpr Vector3 ChooserShown{-273.f, 308.f, 0.f};
+constexpr Vector3 ChooserHidden{-273.f, 308.f + ChooserHeight + 20.f, 0.f};
 constexpr float ActionWidth = 104.f;
 constexpr float ActionHeight = 58.f;
-constexpr float PreBetWidth = 140.f;
+constexpr float PreBetWidth = 128.f;
 constexpr float PreBetHeight = 48.f;
+constexpr float ShortcutWidth = 116.f;
 
 constexpr Color FoldRed{0.62f, 0.13f, 0.12f, 1.f};
 constexpr Color CallGreen{0.13f, 0.45f, 0.22f, 1.f};
 constexpr Color BetBlue{0.14f, 0.30f, 0.55f, 1.f};
 constexpr Color AllInGold{0.72f, 0.52f, 0.10f, 1.f};
-constexpr Color PanelDark{0.08f, 0.10f, 0.09f, 0.92f};
 constexpr Color ShortcutGrey{0.28f, 0.30f, 0.32f, 1.f};
 
 using LayoutKit::Cream;
 using LayoutKit::MakeButton;
 using LayoutKit::MakeObject;
+using LayoutKit::PanelDark;
 
 // A bold cream label; returns its object.
 GameObject* MakeText(const std::string& name, GameObject* parent, const std::string& text, int fontSize, Vector3 at,
@@ -77,7 +81,7 @@ GameObject* MakePreBetToggle(GameObject* row, const std::string& name, const std
     GameObject* object = &button->gameObject();
     GameObject* mark = MakeObject("CheckMark", object, {-PreBetWidth / 2.f + 16.f, 0.f, 0.f}, 18.f, 18.f, false);
     mark->AddComponent<Image>()->color = Cream;
-    MakeText("Caption", object, caption, 15, {10.f, 0.f, 0.f}, PreBetWidth - 28.f, PreBetHeight);
+    MakeText("Caption", object, caption, 15, {10.f, 0.f, 0.f}, PreBetWidth - 26.f, PreBetHeight);
     return object;
 }
 
@@ -89,34 +93,36 @@ GameObject* MakeRow(const std::string& name, GameObject* parent, float spacing) 
 }
 
 void BuildChooser(GameObject* controls, BettingOptions& options) {
-    GameObject* panel = MakeObject("Raise_Bet_PopUp", controls, ChooserHidden, 500.f, 140.f);
+    GameObject* panel = MakeObject("Raise_Bet_PopUp", controls, ChooserHidden, ChooserWidth, ChooserHeight);
     panel->AddComponent<Image>()->color = PanelDark;
     auto* popUp = panel->AddComponent<Bet_Raise_PopUp>();
 
+    // The chosen amount on top, the slider between minus and plus, the shortcuts below.
     popUp->SelectedAmount_Text =
-        MakeText("SelectedAmount", panel, "", 26, {0.f, -46.f, 0.f}, 300.f, 34.f)->GetComponent<Text>();
-    popUp->MinuesButton = MakeButton("MinuesButton", panel, {-212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
+        MakeText("SelectedAmount", panel, "", 24, {0.f, -32.f, 0.f}, 300.f, 30.f)->GetComponent<Text>();
+    popUp->MinuesButton = MakeButton("MinuesButton", panel, {-168.f, 0.f, 0.f}, 40.f, 30.f, ShortcutGrey,
                                      Bind(popUp, &Bet_Raise_PopUp::OnClickMinus));
-    MakeText("Caption", &popUp->MinuesButton->gameObject(), "-", 28, Vector3::Zero(), 48.f, 40.f);
-    popUp->PlusButton = MakeButton("PlusButton", panel, {212.f, 0.f, 0.f}, 48.f, 40.f, ShortcutGrey,
+    MakeText("Caption", &popUp->MinuesButton->gameObject(), "-", 26, Vector3::Zero(), 40.f, 30.f);
+    popUp->PlusButton = MakeButton("PlusButton", panel, {168.f, 0.f, 0.f}, 40.f, 30.f, ShortcutGrey,
                                    Bind(popUp, &Bet_Raise_PopUp::OnClickPlus));
-    MakeText("Caption", &popUp->PlusButton->gameObject(), "+", 28, Vector3::Zero(), 48.f, 40.f);
+    MakeText("Caption", &popUp->PlusButton->gameObject(), "+", 26, Vector3::Zero(), 40.f, 30.f);
 
-    GameObject* sliderObject = MakeObject("BetSlider", panel, Vector3::Zero(), 350.f, 14.f);
+    GameObject* sliderObject = MakeObject("BetSlider", panel, Vector3::Zero(), 280.f, 12.f);
     sliderObject->AddComponent<Image>()->color = Cream;
     auto* slider = sliderObject->AddComponent<Slider>();
     slider->onValueChanged.AddListener(Bind(popUp, [popUp](float) { popUp->OnChangeValue(); }));
     popUp->BetSlider = slider;
 
-    popUp->HalfPotButton = MakeButton("HalfPotButton", panel, {-150.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
-                                      Bind(popUp, &Bet_Raise_PopUp::OnClickHalfPot));
-    MakeText("Caption", &popUp->HalfPotButton->gameObject(), "1/2 POT", 18, Vector3::Zero(), 130.f, 36.f);
-    popUp->FullPotButton = MakeButton("FullPotButton", panel, {0.f, 46.f, 0.f}, 130.f, 36.f, ShortcutGrey,
+    const float shortcutStep = ShortcutWidth + 6.f;
+    popUp->HalfPotButton = MakeButton("HalfPotButton", panel, {-shortcutStep, 32.f, 0.f}, ShortcutWidth, 28.f,
+                                      ShortcutGrey, Bind(popUp, &Bet_Raise_PopUp::OnClickHalfPot));
+    MakeText("Caption", &popUp->HalfPotButton->gameObject(), "1/2 POT", 16, Vector3::Zero(), ShortcutWidth, 28.f);
+    popUp->FullPotButton = MakeButton("FullPotButton", panel, {0.f, 32.f, 0.f}, ShortcutWidth, 28.f, ShortcutGrey,
                                       Bind(popUp, &Bet_Raise_PopUp::OnClickFullPot));
-    MakeText("Caption", &popUp->FullPotButton->gameObject(), "POT", 18, Vector3::Zero(), 130.f, 36.f);
-    Button* allIn = MakeButton("AllInButton", panel, {150.f, 46.f, 0.f}, 130.f, 36.f, AllInGold,
+    MakeText("Caption", &popUp->FullPotButton->gameObject(), "POT", 16, Vector3::Zero(), ShortcutWidth, 28.f);
+    Button* allIn = MakeButton("AllInButton", panel, {shortcutStep, 32.f, 0.f}, ShortcutWidth, 28.f, AllInGold,
                                Bind(popUp, &Bet_Raise_PopUp::OnClickAllIn));
-    MakeText("Caption", &allIn->gameObject(), "ALL IN", 18, Vector3::Zero(), 130.f, 36.f);
+    MakeText("Caption", &allIn->gameObject(), "ALL IN", 16, Vector3::Zero(), ShortcutWidth, 28.f);
 
     const Vector3 origin = controls->Position();
     popUp->InnerPoint = origin + ChooserShown;

@@ -14,7 +14,8 @@ namespace LayoutKit {
 constexpr Color White{1.f, 1.f, 1.f, 1.f};
 constexpr Color Cream{0.96f, 0.93f, 0.80f, 1.f};
 constexpr Color Gold{0.98f, 0.82f, 0.30f, 1.f};
-constexpr Color PanelDark{0.07f, 0.09f, 0.08f, 0.94f};
+// Panels are opaque: what lies under an open panel never shows through its texts.
+constexpr Color PanelDark{0.07f, 0.09f, 0.08f, 1.f};
 constexpr Color ButtonDark{0.12f, 0.14f, 0.13f, 0.9f};
 
 GameObject* MakeObject(const std::string& name, GameObject* parent, Vector3 at, float width, float height,

@@ -33,13 +33,17 @@ PlayerDataModel LocalPlayer() {
 
 }  // namespace
 
-void ReplayScene::Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing) {
-    scenes.Register(Name, [events = std::move(events), pacing](Scene& scene) { Build(scene, events, pacing); });
+void ReplayScene::Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing,
+                           bool handHistoryOpen) {
+    scenes.Register(Name, [events = std::move(events), pacing, handHistoryOpen](Scene& scene) {
+        Build(scene, events, pacing, handHistoryOpen);
+    });
     // A replay has no lobby: leaving its table (the exit question's Yes) ends the program.
     scenes.Register(Constants::Scene_Type_Lobby, [](Scene&) { Engine::Current().GetDevice().Quit(); });
 }
 
-void ReplayScene::Build(Scene&, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing) {
+void ReplayScene::Build(Scene&, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing,
+                        bool handHistoryOpen) {
     GameObject* replayObject = GameObject::Create("Replay");
     // The back key behaves as at any table: it asks the exit question.
     replayObject->AddComponent<BackButtonHandler>();
@@ -56,4 +60,5 @@ void ReplayScene::Build(Scene&, const std::vector<ReplayEvent>& events, const Re
     lobby->SetPosition({640.f, 360.f, 0.f});
     BuildTableView(lobby, *popups)->SetActive(true);
     replay->Play(events, pacing);
+    if (handHistoryOpen) replay->OpenHandHistory();
 }

@@ -16,7 +16,10 @@ public:
     static constexpr const char* Name = "Replay";
     static constexpr const char* LocalAccount = "1001";
 
-    // The scene plays `events` (TableReplay::LoadEvents) when it loads.
-    static void Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing = {});
-    static void Build(Scene& scene, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing);
+    // The scene plays `events` (TableReplay::LoadEvents) when it loads; with `handHistoryOpen`
+    // the hand-history panel is open from the start and shows the hand as it is played.
+    static void Register(SceneManager& scenes, std::vector<ReplayEvent> events, ReplayPacing pacing = {},
+                         bool handHistoryOpen = false);
+    static void Build(Scene& scene, const std::vector<ReplayEvent>& events, const ReplayPacing& pacing,
+                      bool handHistoryOpen);
 };

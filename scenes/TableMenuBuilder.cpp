@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "scenes/LayoutKit.h"
 #include "table/ExitGameHandler.h"
@@ -30,6 +31,8 @@ constexpr Vector3 StatesInnerAt{-640.f + StatesWidth / 2.f, 0.f, 0.f};
 constexpr Vector3 StatesOuterAt{-640.f - StatesWidth / 2.f, 0.f, 0.f};
 // High on the panel's edge, clear of the chat panel below it.
 constexpr Vector3 StatesTabAt{StatesWidth / 2.f + 24.f, -StatesHeight / 2.f + 60.f, 0.f};
+// Inside the open panel, beside its title, so that nothing of it covers the seats beyond.
+constexpr Vector3 StatesCloseAt{StatesWidth / 2.f - 30.f, -StatesHeight / 2.f + 24.f, 0.f};
 constexpr Vector3 CanvasCentre{640.f, 360.f, 0.f};
 
 constexpr Color ButtonGreen{0.13f, 0.40f, 0.22f, 1.f};
@@ -139,13 +142,17 @@ void BuildHandHistory(GameObject* tableView) {
     states->InnerPt = inner;
     states->OuterPt = outer;
     MakeText("Title", panel, "Hand History", 22, {0.f, -StatesHeight / 2.f + 24.f, 0.f}, StatesWidth, 36.f);
-    Text* history = MakeText("TextFile", panel, "", 15, {0.f, 20.f, 0.f}, StatesWidth - 24.f, StatesHeight - 64.f,
-                             TextAlignment::Left);
+    // Under the title, the history scrolls within the panel; its text starts at the top.
+    GameObject* view = MakeObject("HistoryView", panel, {0.f, 22.f, 0.f}, StatesWidth - 24.f, StatesHeight - 68.f);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    Text* history = MakeText("TextFile", view, "", 15, Vector3::Zero(), StatesWidth - 24.f, 0.f, TextAlignment::Left);
+    scroll->content = &history->gameObject();
     states->TextFile = history;
+    states->TextView = scroll;
     auto toggle = Bind(states, &StatePopUp::OnClickOpen_Close_Button);
     Button* open = MakeButton("OpenBtn", panel, ">", StatesTabAt, 44.f, 90.f, ButtonDark);
     open->onClick.AddListener(toggle);
-    Button* close = MakeButton("CloseBtn", panel, "<", StatesTabAt, 44.f, 90.f, ButtonDark);
+    Button* close = MakeButton("CloseBtn", panel, "<", StatesCloseAt, 44.f, 36.f, ButtonDark);
     close->onClick.AddListener(toggle);
     close->gameObject().SetActive(false);
     states->OpenBtn = &open->gameObject();

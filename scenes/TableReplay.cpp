@@ -11,6 +11,7 @@
 #include "scenes/ReplayClient.h"
 #include "session/GameNetworkManager.h"
 #include "table/MySeat.h"
+#include "table/StatePopUp.h"
 #include "table/TableEvent.h"
 
 namespace {
@@ -102,6 +103,10 @@ void TableReplay::Play(std::vector<ReplayEvent> events, ReplayPacing pacing) {
 }
 
 void TableReplay::Update() {
+    if (openHandHistory_ && StatePopUp::Instance) {
+        openHandHistory_ = false;
+        if (!StatePopUp::Instance->IsStatePopUpVisible) StatePopUp::Instance->ShowStatePopUp();
+    }
     waitMicros_ -= Engine::Current().Clock().DeltaMicros();
     if (Finished() || waitMicros_ > 0) return;
     client_->QueueEvent(events_[next_].Code, events_[next_].Content);

@@ -42,6 +42,8 @@ public:
 
     // Replaces what is left to play; the first event goes on the next frame.
     void Play(std::vector<ReplayEvent> events, ReplayPacing pacing = {});
+    // Opens the table's hand-history panel on the next frame, as a press on its tab would.
+    void OpenHandHistory() { openHandHistory_ = true; }
     size_t Delivered() const { return next_; }
     bool Finished() const { return next_ >= events_.size(); }
     ReplayClient& Client() { return *client_; }
@@ -56,4 +58,5 @@ private:
     ReplayPacing pacing_;
     size_t next_ = 0;
     int64_t waitMicros_ = 0;
+    bool openHandHistory_ = false;
 };

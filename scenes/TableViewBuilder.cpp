@@ -35,18 +35,24 @@ constexpr float CardWidth = 62.f;
 constexpr float CardHeight = 86.f;
 constexpr float CardSpacing = 70.f;
 constexpr int BoardSlots = 5;
-constexpr Vector3 MainPotAt{640.f, 220.f, 0.f};
-// Side pots rest below the board, four to a row, clear of the seats' bet chips.
-constexpr float SidePotsY = 395.f;
-constexpr float SidePotRowGap = 35.f;
-constexpr float SidePotSpacing = 136.f;
-constexpr int SidePotsPerRow = 4;
+// The middle of the table belongs to the pots and the board: the main pot above the board, the
+// side pots below it, three to a row, as wide as the board; the seats' bets rest around them.
+constexpr Vector3 MainPotAt{640.f, 236.f, 0.f};
+constexpr float PotWidth = 116.f;
+constexpr float PotHeight = 28.f;
+constexpr float SidePotsY = 366.f;
+constexpr float SidePotRowGap = 32.f;
+constexpr float SidePotSpacing = 124.f;
+constexpr int SidePotsPerRow = 3;
 // A pot for every player of the nine-seat table: the main pot and eight side pots.
 constexpr int PotCount = 9;
 constexpr Vector3 DealerPointAt{640.f, 170.f, 0.f};
-constexpr Vector3 MessageAt{640.f, 468.f, 0.f};
+// The table's message line shows between hands, where the board lies during one.
+constexpr Vector3 MessageAt = BoardAt;
+constexpr float MessageWidth = 360.f;
+constexpr float MessageHeight = 60.f;
 constexpr Vector3 BackButtonAt{40.f, 40.f, 0.f};
-constexpr Vector3 ShareCodeAt{170.f, 40.f, 0.f};
+constexpr Vector3 ShareCodeAt{156.f, 40.f, 0.f};
 constexpr Vector3 TimerSoundAt{740.f, 520.f, 0.f};
 
 constexpr Color PanelDark{0.06f, 0.06f, 0.08f, 0.85f};
@@ -71,10 +77,26 @@ Vector3 SeatPosition(int slot, int slots) {
             TableCentre.y + SeatRadiusY * static_cast<float>(std::sin(angle)), 0.f};
 }
 
+// Where each seat's bets rest, from the seat's centre, for the seats from the bottom (the local
+// seat) up the left side; the right side mirrors them. Each lies in the gap between its own seat,
+// its neighbours and the middle of the table.
+constexpr Vector3 FiveSeatBets[] = {{0.f, -90.f, 0.f}, {190.f, -12.f, 0.f}, {40.f, 98.f, 0.f}};
+constexpr Vector3 NineSeatBets[] = {
+    {0.f, -90.f, 0.f}, {194.f, -36.f, 0.f}, {196.f, 7.f, 0.f}, {195.f, 17.f, 0.f}, {40.f, 98.f, 0.f}};
+
+Vector3 BetPlace(int slot, int slots) {
+    const Vector3* bets = slots == 9 ? NineSeatBets : FiveSeatBets;
+    const int mirrored = slots - slot;
+    if (slot <= mirrored) return bets[slot];
+    const Vector3 left = bets[mirrored];
+    return {-left.x, left.y, 0.f};
+}
+
 GameObject* BuildSeats(GameObject* tableView, const std::string& name, int slots) {
     GameObject* container = Element(name, tableView, CanvasCentre, CanvasWidth, CanvasHeight);
     for (int slot = 0; slot < slots; ++slot) {
-        BuildSeatView(container, "Seat" + std::to_string(slot), SeatPosition(slot, slots), slot == 0);
+        BuildSeatView(container, "Seat" + std::to_string(slot), SeatPosition(slot, slots), BetPlace(slot, slots),
+                      slot == 0);
     }
     return container;
 }
@@ -95,7 +117,9 @@ Vector3 PotRestingPlace(int number) {
     if (number == 0) return MainPotAt;
     const int row = (number - 1) / SidePotsPerRow;
     const int column = (number - 1) % SidePotsPerRow;
-    return {CanvasCentre.x + SidePotSpacing * (static_cast<float>(column) - 1.5f), SidePotsY + SidePotRowGap * row, 0.f};
+    const float middle = (SidePotsPerRow - 1) / 2.f;
+    return {CanvasCentre.x + SidePotSpacing * (static_cast<float>(column) - middle), SidePotsY + SidePotRowGap * row,
+            0.f};
 }
 
 void BuildPots(GameObject* tableView, GamePlay& table) {
@@ -104,23 +128,27 @@ void BuildPots(GameObject* tableView, GamePlay& table) {
     for (int number = 0; number < PotCount; ++number) {
         const std::string name = "Pot" + std::to_string(number);
         table.PotValuePositions.emplace_back(Element(name, places, PotRestingPlace(number), 0.f, 0.f));
-        GameObject* marker = Element(name, markers, MainPotAt, 128.f, 30.f, false);
+        GameObject* marker = Element(name, markers, MainPotAt, PotWidth, PotHeight, false);
         AddImage(marker, "", PanelDark);
-        GameObject* chip = MakeObject("Chip", marker, {-50.f, 0.f, 0.f}, 24.f, 24.f);
+        GameObject* chip = MakeObject("Chip", marker, {-PotWidth / 2.f + 14.f, 0.f, 0.f}, 22.f, 22.f);
         AddImage(chip, AssetPaths::Chip(number % AssetPaths::ChipCount + 1))->round = true;
-        GameObject* label = MakeObject("PotValueText", marker, {12.f, 0.f, 0.f}, 100.f, 26.f);
+        GameObject* label = MakeObject("PotValueText", marker, {12.f, 0.f, 0.f}, PotWidth - 30.f, PotHeight - 4.f);
         auto* container = marker->AddComponent<PotValueTextContainer>();
         container->PotValueText = AddText(label, "", 16, Gold, true);
         table.Potvalues.emplace_back(marker);
     }
 }
 
+// The line's fade gives the text the panel's tint: both are white, and the dark picture under the
+// text gives the contrast.
 GameObject* BuildMessageLine(GameObject* tableView) {
-    GameObject* line = Element("MessageToast", tableView, MessageAt, 560.f, 44.f);
+    GameObject* line = Element("MessageToast", tableView, MessageAt, MessageWidth, MessageHeight);
     line->AddComponent<ToastMessage>();
-    GameObject* panel = MakeObject("Panel", line, Vector3::Zero(), 560.f, 44.f);
-    AddImage(panel, "", PanelDark);
-    AddText(MakeObject("Text", panel, Vector3::Zero(), 540.f, 40.f), "", 20, Cream, true);
+    GameObject* panel = MakeObject("Panel", line, Vector3::Zero(), MessageWidth, MessageHeight);
+    AddImage(panel, AssetPaths::LabelPanel, {1.f, 1.f, 1.f, 0.f});
+    // A long message takes two lines.
+    AddText(MakeObject("Text", panel, Vector3::Zero(), MessageWidth - 40.f, MessageHeight - 6.f), "", 18,
+            {1.f, 1.f, 1.f, 0.f}, true);
     panel->SetActive(false);
     return line;
 }
@@ -167,8 +195,8 @@ void BuildCorner(GameObject* tableView, GamePlay& table) {
     AddText(MakeObject("Caption", back, Vector3::Zero(), 56.f, 56.f), "<", 28, Cream, true);
     table.ButtonBack = back->AddComponent<Button>();
 
-    GameObject* share = Element("ShareCode", tableView, ShareCodeAt, 180.f, 40.f, false);
-    AddText(MakeObject("Text", share, Vector3::Zero(), 176.f, 36.f), "", 18, Gold, true);
+    GameObject* share = Element("ShareCode", tableView, ShareCodeAt, 160.f, 40.f, false);
+    AddText(MakeObject("Text", share, Vector3::Zero(), 156.f, 36.f), "", 18, Gold, true);
     AddImage(share, "", PanelDark);
     table.ShareCode = share;
 }
@@ -198,8 +226,11 @@ GameObject* BuildTableView(GameObject* parent, GamePopup& popups) {
     table->CommunityCards = BuildBoard(tableView);
     BuildPots(tableView, *table);
     table->DealerActionPoint = Element("DealerActionPoint", tableView, DealerPointAt, 0.f, 0.f);
+    // It lands on the seat's picture: its amount, on a pill, stays within the picture's width.
     GameObject* returned = Element("ReturnChips", tableView, DealerPointAt, 36.f, 36.f, false);
-    AddText(MakeObject("Text", returned, {0.f, 28.f, 0.f}, 120.f, 22.f), "", 16, Gold, true);
+    GameObject* returnedText = MakeObject("Text", returned, {0.f, 26.f, 0.f}, 90.f, 22.f);
+    AddImage(returnedText, AssetPaths::LabelPanel);
+    AddText(returnedText, "", 16, Gold, true);
     AddImage(returned, AssetPaths::Chip(2))->round = true;
     table->returnChips = returned;
     table->FivePlayerContainer = BuildSeats(tableView, "Seats5", 5);

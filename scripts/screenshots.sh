@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Three pictures of the recorded nine-seat hand, drawn off-screen (no display needed): at the
-# deal, at a round of bets after the flop and at the showdown. Times are game seconds of the
-# replay at its normal pace; the pictures go to <build>/screenshots/.
+# Pictures of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
+# at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
+# open after the showdown; and the table's message line while a sit-and-go waits for players.
+# Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 poker="$build/app/poker"
-events="$root/tests/table/fixtures/nine_seat_hand.events"
+fixtures="$root/tests/table/fixtures"
 out="$build/screenshots"
 if [[ ! -x "$poker" ]]; then
   echo "screenshots: build the poker target first: $poker" >&2
@@ -16,9 +17,11 @@ fi
 mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-for shot in deal:5.6 bet:48.0 showdown:85.0; do
-  name="${shot%%:*}"
-  after="${shot#*:}"
+# name:fixture:seconds[:more options]
+for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_hand:85.0 \
+            history:nine_seat_hand:85.0:--hand-history message:sitngo_start:3.4; do
+  IFS=: read -r name fixture after extra <<<"$shot"
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
-    "$poker" --replay "$events" --screenshot "$out/$name.png" --after "$after" --data "$data/poker"
+    "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \
+    --after "$after" --data "$data/poker"
 done

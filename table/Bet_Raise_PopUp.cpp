@@ -59,6 +59,7 @@ void Bet_Raise_PopUp::ShowBet_RaisePopUp(const Decimal& myCurrentAmount, const D
     SetInteractable(HalfPotButton, myCurrentAmount >= halfPot && lowest <= halfPot);
     SetInteractable(FullPotButton, myCurrentAmount >= fullPot && lowest <= fullPot);
     SetInteractable(MinuesButton, false);
+    EnablePlusBelowTheMaximum();
     Slide(OuterPoint, InnerPoint);
 }
 
@@ -79,7 +80,11 @@ void Bet_Raise_PopUp::OnChangeValue() {
     if (!slider) return;
     CurrentSelectedAmount = FromFloat(slider->Value()).Round(2);
     ShowAmount();
+    EnablePlusBelowTheMaximum();
 }
+
+// Plus has somewhere to go whenever the amount is below the highest, whatever was pressed before.
+void Bet_Raise_PopUp::EnablePlusBelowTheMaximum() { SetInteractable(PlusButton, CurrentSelectedAmount < MaxBet); }
 
 void Bet_Raise_PopUp::ShowAmount() {
     if (Text* text = SelectedAmount_Text.Get()) text->text = CurrentSelectedAmount.ToString();

@@ -55,6 +55,7 @@ public:
 
 private:
     void Step(bool up);
+    void EnablePlusBelowTheMaximum();
     void Slide(Vector3 from, Vector3 to);
 
     std::shared_ptr<Delayed::Action<>> pendingHide_;

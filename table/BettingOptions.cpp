@@ -47,7 +47,7 @@ void BettingOptions::ShowActionButton(const Ref<GameObject>& button, bool shown)
     if (shown) PopIn(object);
 }
 
-void BettingOptions::SetAmountLabel(const Ref<GameObject>& button) {
+void BettingOptions::SetAmountLabel(const Ref<GameObject>& button, const Decimal& amount) {
     GameObject* caption = button ? button->Child(0) : nullptr;
     GameObject* label = caption ? caption->Child(0) : nullptr;
     Text* text = label ? label->GetComponent<Text>() : nullptr;
@@ -56,7 +56,7 @@ void BettingOptions::SetAmountLabel(const Ref<GameObject>& button) {
         return;
     }
     // Short forms carry at most one decimal on their own; plain amounts are cut to cents first.
-    const Decimal shown = CurrentSelectedBetAmount < 1000 ? CurrentSelectedBetAmount.Round(2) : CurrentSelectedBetAmount;
+    const Decimal shown = amount < 1000 ? amount.Round(2) : amount;
     text->text = std::string(RupeeSign) + ConvertTostring(shown);
 }
 
@@ -71,12 +71,13 @@ void BettingOptions::InitializeBetOptions(const Decimal& myAmount, const Decimal
     CurrentSelectedBetAmount = MinBet;
 
     ShowActionButton(Call, canCall);
-    if (canCall) SetAmountLabel(Call);
+    if (canCall) SetAmountLabel(Call, CurrentSelectedBetAmount);
     ShowActionButton(Check, canCheck);
     ShowActionButton(Bet, canBet);
     ShowActionButton(Fold, canFold);
     ShowActionButton(AllIn, canAll);
-    if (canAll) SetAmountLabel(AllIn);
+    // Going all in puts in the whole balance, whatever amount the event carries.
+    if (canAll) SetAmountLabel(AllIn, MyCurrentAmount);
     if (GameObject* confirm = Confirm.Get()) confirm->SetActive(false);
     ShowActionButton(Raise, canRaise);
 

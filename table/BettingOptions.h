@@ -80,7 +80,8 @@ protected:
 private:
     void PopIn(GameObject* element, float toScale = 1.f);
     void ShowActionButton(const Ref<GameObject>& button, bool shown);
-    void SetAmountLabel(const Ref<GameObject>& button);
+    // "₹" and the short form of `amount` on the button's amount label.
+    void SetAmountLabel(const Ref<GameObject>& button, const Decimal& amount);
     void CarryOutPreBetChoice(bool canCall, bool canCheck, bool canAll);
     void SendBet(const std::string& bettingAmount, std::string_view bettingType);
     Bet_Raise_PopUp* Chooser() const;

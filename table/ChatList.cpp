@@ -12,6 +12,8 @@ void ChatList::OnEnable() {
     gamePlay = GamePlay::instance;
     if (GamePlay* table = gamePlay.Get()) {
         table->myDelegate = Bind(this, &ChatList::Generatelist);
+        // The table keeps the last list it was sent, also one that came before the panel first opened.
+        Generatelist();
     }
 }
 

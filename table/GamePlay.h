@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ private:
     void RaiseEvent(uint8_t code, const JsonValue& content);
 
     TableSounds tableSounds_;
+    // The local player's seat number from the last seating list that named the local player.
+    std::optional<int32_t> localSeatNumber_;
     int backListener_ = 0;
     RoutineHandle boardRoutine_;
 };

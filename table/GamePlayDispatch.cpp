@@ -278,17 +278,19 @@ void GamePlay::PlacePlayers(const std::vector<PlayerInfo>& players) {
         return;
     }
     const std::string& localId = MyPlayerData.UserID;
-    int localSeat = 0;
     const auto local = std::find_if(players.begin(), players.end(),
                                     [&](const PlayerInfo& player) { return player.DbUserId == localId; });
     if (local != players.end()) {
-        localSeat = local->Position;
-        EnableSeat(0, local->ActorNr, MyPlayerData.UserName, localSeat, local->UserId, local->ActorScore,
+        localSeatNumber_ = local->Position;
+        EnableSeat(0, local->ActorNr, MyPlayerData.UserName, local->Position, local->UserId, local->ActorScore,
                    IsCardsDistributed, localId, MyPlayerData.ProfilePicUrl, local->PlayerType, local->PlayerState);
     }
     ShowLoader(false);
     MySeat* localView = SeatAt(0);
     if (localView && localView->gameObject().ActiveSelf()) {
+        // A list without the local player (a newcomer, say) is placed around the local seat as last
+        // given; seated alone, the local player holds seat number 0.
+        const int localSeat = localSeatNumber_.value_or(localView->SeatNumber());
         const std::vector<RoomPlayer> roomPlayers =
             GameNetworkManager::Instance ? GameNetworkManager::Instance->TotalPlayerListInCurrentRoom()
                                          : std::vector<RoomPlayer>{};

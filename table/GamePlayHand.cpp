@@ -20,7 +20,8 @@ void GamePlay::BootDetection(const std::vector<BootDetectionInfo>& data) {
         for (MySeat* seat : ShownSeats()) {
             if (seat->UserID() != entry.UserId) continue;
             PotAmount += entry.BootAmountDeduct;
-            if (entry.isSmallblind) {
+            // An entry marked as both blinds is one amount paid once: it stands as the big blind.
+            if (entry.isSmallblind && !entry.isBigblind) {
                 WriteInStates(seat->PlayerName() + "   SmallBlind : " + amount);
                 seat->PlacedBet(SmallBlind, amount, speed, true);
             }

@@ -89,6 +89,8 @@ void MySeat::InitializePlayerSeat(int32_t actorNr, bool isCardVisible, const std
     UndoDull();
     SetPlayerName(name);
     SetPlayerAmount(amount);
+    // A new player starts from the default picture, never the one of whoever sat here before.
+    SetPlayerImg(AssetPaths::DefaultProfilePicture);
     if (!PlayerProfileURL.empty()) DownloadPicture(PlayerProfileURL);
     Show(PlaceBetUI, false);
     HideBootToken();

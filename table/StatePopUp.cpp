@@ -2,6 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/render/TextMeasure.h"
+#include "engine/ui/ScrollRect.h"
+#include "table/ChatPopUp.h"
 #include "table/GamePlay.h"
 #include "ui/Utilities.h"
 
@@ -14,8 +17,9 @@ void StatePopUp::OnDestroy() {
 }
 
 void StatePopUp::ShowStatePopUp() {
-    UpdateStates();
+    CloseChatPanels();
     IsStatePopUpVisible = true;
+    UpdateStates();
     if (InnerPt && OuterPt) {
         PositionAnim.emplace(&gameObject(), OuterPt->Position(), InnerPt->Position(), SlideSeconds, false);
     } else {
@@ -45,9 +49,23 @@ void StatePopUp::OnClickOpen_Close_Button() {
     }
 }
 
+void StatePopUp::CloseChatPanels() {
+    ChatPopUp* chat = ChatPopUp::Instance;
+    if (!chat) return;
+    chat->HideTextPopUp();
+    chat->HideSmilesPopUp();
+}
+
 void StatePopUp::UpdateStates() {
     Text* text = TextFile.Get();
     if (!text) return;
     const GamePlay* table = GamePlay::instance;
     text->text = table ? table->StatesString : std::string();
+    GameObject& lines = text->gameObject();
+    lines.SetSize(lines.Width(), TextMeasure::Height(*text, lines.Width()));
+    // While open, the newest line stays in sight.
+    if (ScrollRect* view = TextView.Get(); view && IsStatePopUpVisible) {
+        view->SetNormalizedPosition(view->HorizontalNormalizedPosition(), 0.f);
+        view->Arrange();
+    }
 }

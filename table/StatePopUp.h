@@ -1,5 +1,6 @@
 #pragma once
-// The sliding hand-history panel; it shows the table controller's whole history text.
+// The sliding hand-history panel; it shows the table controller's whole history text in a scroll
+// view that clips it, from the top, scrolled to the newest line while the panel is open.
 #include <optional>
 
 #include "engine/Component.h"
@@ -8,6 +9,7 @@
 #include "ui/Interpolate.h"
 
 class GameObject;
+class ScrollRect;
 
 class StatePopUp : public Component {
 public:
@@ -22,12 +24,17 @@ public:
     Ref<GameObject> OpenBtn;
     Ref<GameObject> CloseBtn;
     Ref<Text> TextFile;
+    // The view that clips TextFile, its content; TextFile's height follows its text.
+    Ref<ScrollRect> TextView;
     bool IsStatePopUpVisible = false;
 
     void ShowStatePopUp();
     void HideStatePopUp();
     void OnClickOpen_Close_Button();
     void UpdateStates();
+
+    // Opening it closes the chat and emoji panels: one panel at a time.
+    void CloseChatPanels();
 
 protected:
     void OnEnable() override;

@@ -47,8 +47,8 @@ void GameSoundManger::PlayWinSound() { PlayTable(&TableSounds::SoundWin); }
 void GameSoundManger::PlayTurnSound() { PlayTable(&TableSounds::SoundTimer); }
 
 void GameSoundManger::StopTurnSound() {
-    // With sound off nothing is playing, so there is nothing to stop.
-    if (!Preferences::GetIsSound() || !tableSounds_) return;
+    // Whatever the setting: the warning may have started before sound was switched off.
+    if (!tableSounds_) return;
     if (AudioSource* timer = tableSounds_->SoundTimer.Get()) timer->Stop();
 }
 

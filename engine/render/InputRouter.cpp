@@ -9,12 +9,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 namespace {
 constexpr int EscapeKey = 1;
 constexpr int AndroidBackKey = 2;
+// Layout pixels a scroll view moves for one click of the mouse wheel.
+constexpr float WheelStep = 40.f;
 }  // namespace
 
 InputRouter::InputRouter(Engine& engine, DropdownList& list) : engine_(engine), list_(list) {
@@ -85,6 +88,13 @@ void InputRouter::HandleEvent(const SDL_Event& event) {
                 PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float clicks = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                  : event.wheel.preciseY;
+            Wheel(FromWindow(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)), clicks);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -152,7 +162,12 @@ void InputRouter::PointerDown(Point layout) {
     list_.Close();
     const PointerHit hit = PointerHit::At(engine_.Scenes(), layout);
     if (focused_ && hit.control != static_cast<Component*>(focused_.Get())) EndEditing();
-    if (!hit.control || !PointerHit::Interactable(*hit.control)) return;
+    if (!hit.control) {
+        scrolling_ = PointerHit::ScrollAt(engine_.Scenes(), layout);
+        scrolledTo_ = layout;
+        return;
+    }
+    if (!PointerHit::Interactable(*hit.control)) return;
     if (auto* slider = dynamic_cast<Slider*>(hit.control)) {
         dragging_ = slider;
         DragSlider(layout);
@@ -163,9 +178,18 @@ void InputRouter::PointerDown(Point layout) {
 
 void InputRouter::PointerMove(Point layout) {
     if (dragging_) DragSlider(layout);
+    if (ScrollRect* scroll = scrolling_.Get()) {
+        scroll->ScrollBy(scrolledTo_.y - layout.y);
+        scrolledTo_ = layout;
+    }
 }
 
 void InputRouter::PointerUp(Point layout) {
+    if (scrolling_) {
+        PointerMove(layout);
+        scrolling_.Reset();
+        return;
+    }
     if (dragging_) {
         DragSlider(layout);
         dragging_.Reset();
@@ -186,6 +210,11 @@ void InputRouter::DragSlider(Point layout) {
     }
     const Point unit = ObjectRect::Of(slider->gameObject()).ToUnit(layout);
     slider->SetNormalizedValue((unit.x + 1.f) / 2.f);
+}
+
+// A wheel turned away from the user (positive clicks) shows what lies above.
+void InputRouter::Wheel(Point layout, float clicks) {
+    if (ScrollRect* scroll = PointerHit::ScrollAt(engine_.Scenes(), layout)) scroll->ScrollBy(-clicks * WheelStep);
 }
 
 void InputRouter::Activate(Component& control) {

@@ -3,7 +3,9 @@
 // control) presses the topmost Button or Toggle under the pointer (see PointerHit), a press on a
 // Slider sets it and dragging moves it, a click on an InputField focuses it for typing (text
 // input events; backspace; enter ends the editing; so does a press elsewhere), a click on a
-// Dropdown opens its option list (a press on a row chooses it, anywhere else closes it).
+// Dropdown opens its option list (a press on a row chooses it, anywhere else closes it). The
+// mouse wheel, or a press that reaches no control and is dragged, scrolls the scroll view under
+// the pointer.
 // Escape and the Android back key hold the engine's back key; closing the window asks the engine
 // to quit. Window coordinates are mapped to layout pixels through the letterbox.
 #include "engine/Object.h"
@@ -15,6 +17,7 @@ class Component;
 class DropdownList;
 class Engine;
 class InputField;
+class ScrollRect;
 class Slider;
 
 class InputRouter {
@@ -40,6 +43,7 @@ public:
 private:
     void Activate(Component& control);
     void DragSlider(Point layout);
+    void Wheel(Point layout, float clicks);
     void EndEditing();
     void BackKey(int key, bool down);
     Point FromWindow(float x, float y) const { return view_.ToLayout({x, y}); }
@@ -51,6 +55,8 @@ private:
     float windowHeight_ = Letterbox::LayoutHeight;
     Ref<Component> pressed_;
     Ref<Slider> dragging_;
+    Ref<ScrollRect> scrolling_;
+    Point scrolledTo_;  // where the pointer was when the scroll view last moved
     Ref<InputField> focused_;
     bool pointerDown_ = false;
     bool fingerDown_ = false;

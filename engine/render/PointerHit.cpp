@@ -6,6 +6,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
@@ -55,4 +56,15 @@ PointerHit PointerHit::At(SceneManager& scenes, Point layout) {
         }
     }
     return hit;
+}
+
+ScrollRect* PointerHit::ScrollAt(SceneManager& scenes, Point layout) {
+    ScrollRect* found = nullptr;
+    DrawOrder::ForEach(scenes, [&](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
+        auto* scroll = object.GetComponent<ScrollRect>();
+        if (scroll && scroll->Enabled() && !rect.IsEmpty() && clip.Contains(layout) && rect.Contains(layout)) {
+            found = scroll;
+        }
+    });
+    return found;
 }

@@ -3,12 +3,13 @@
 // pointer presses (an image marked as a raycast target, or a control), and the control that
 // answers for it: the first Button, Toggle, Slider, InputField or Dropdown on that object or
 // above it. An image over a button therefore keeps the button from being pressed, unless the
-// image lies inside the button.
+// image lies inside the button. A scroll view under the point takes wheel turns and drags.
 #include "engine/render/ObjectRect.h"
 
 class Component;
 class GameObject;
 class SceneManager;
+class ScrollRect;
 
 struct PointerHit {
     GameObject* object = nullptr;  // the topmost object hit
@@ -16,6 +17,8 @@ struct PointerHit {
     ObjectRect controlRect;
 
     static PointerHit At(SceneManager& scenes, Point layout);
+    // The topmost shown scroll view under a layout point, or nullptr.
+    static ScrollRect* ScrollAt(SceneManager& scenes, Point layout);
     // The enabled control on `object` itself, or nullptr.
     static Component* ControlOf(const GameObject& object);
     // Whether the control takes presses now (interactable, its object active).

@@ -10,6 +10,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "tests/support/HeadlessDriver.h"
@@ -185,6 +186,41 @@ TEST_F(InputRouterTest, SliderFollowsThePointerWhileHeld) {
     router.HandleEvent(MouseMotion(440, 500));
     EXPECT_FLOAT_EQ(slider->Value(), 75.f);
     EXPECT_EQ(changes, (std::vector<float>{25.f, 100.f, 75.f}));
+}
+
+TEST_F(InputRouterTest, WheelAndDragScrollTheViewUnderThePointer) {
+    GameObject* view = Add("View", nullptr, 640.f, 360.f, 200.f, 100.f);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = Add("Content", view, 640.f, 360.f, 200.f, 300.f);
+    scroll->content = content;
+    scroll->Arrange();
+    const auto contentTop = [&] { return content->Position().y - content->Height() / 2.f; };
+    EXPECT_FLOAT_EQ(contentTop(), 310.f);  // at the top
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -1.f;  // towards the user: what lies below comes up
+    wheel.wheel.mouseX = 640;
+    wheel.wheel.mouseY = 360;
+    router.HandleEvent(wheel);
+    EXPECT_FLOAT_EQ(contentTop(), 270.f);
+    wheel.wheel.mouseX = 100;  // off the view
+    router.HandleEvent(wheel);
+    EXPECT_FLOAT_EQ(contentTop(), 270.f);
+
+    router.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 640, 380));
+    router.HandleEvent(MouseMotion(640, 330));
+    EXPECT_FLOAT_EQ(contentTop(), 220.f);
+    router.HandleEvent(MouseMotion(640, 100));  // past the end: the bottom rests at the view's bottom
+    router.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 640, 100));
+    EXPECT_FLOAT_EQ(contentTop(), 110.f);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.f);
+
+    content->SetSize(200.f, 60.f);  // content that fits stays at the top whatever is turned
+    wheel.wheel.mouseX = 640;
+    router.HandleEvent(wheel);
+    scroll->Arrange();
+    EXPECT_FLOAT_EQ(contentTop(), 310.f);
 }
 
 TEST_F(InputRouterTest, InputFieldTakesTypingUntilEnterOrAPressElsewhere) {

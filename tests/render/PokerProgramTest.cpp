@@ -136,7 +136,8 @@ TEST_F(PokerProgramTest, BadScreenshotOptionsAreRefused) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--screenshot", home.File("x.png"), "--after", "soon"},
           std::vector<std::string>{"--screenshot", home.File("x.png"), "--after", "-1"},
-          std::vector<std::string>{"--after", "1"}}) {
+          std::vector<std::string>{"--after", "1"},
+          std::vector<std::string>{"--screenshot", home.File("x.png"), "--hand-history"}}) {
         const PokerRun run = RunPoker(arguments, home.Path().string());
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_FALSE(std::filesystem::exists(home.File("x.png")));

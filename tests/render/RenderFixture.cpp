@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> GeneratedPaths() {
     std::vector<std::string> paths{AssetPaths::CardBack,    AssetPaths::DealerButton, AssetPaths::SmallBlind,
                                    AssetPaths::BigBlind,    AssetPaths::DefaultProfilePicture,
-                                   AssetPaths::TableFelt,   AssetPaths::TurnRing};
+                                   AssetPaths::TableFelt,   AssetPaths::TurnRing,     AssetPaths::LabelPanel};
     for (int i = 0; i < AssetPaths::CardCount; ++i) paths.push_back(AssetPaths::Card(i));
     for (int i = 1; i <= AssetPaths::ChipCount; ++i) paths.push_back(AssetPaths::Chip(i));
     for (int i = 1; i <= AssetPaths::AvatarCount; ++i) paths.push_back(AssetPaths::Avatar(i));

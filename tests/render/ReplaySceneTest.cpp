@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/ReplayScene.h"
 #include "settings/Preferences.h"
+#include "table/StatePopUp.h"
 #include "ui/BackButtonHandler.h"
 #include "tests/support/FakeDevice.h"
 #include "tests/support/HeadlessDriver.h"
@@ -49,5 +50,16 @@ TEST_F(ReplaySceneTest, TheBackKeyAsksTheExitQuestionAndYesEndsTheReplay) {
     ASSERT_TRUE(driver.Click("GamePopup/ExitYesNoPopup/Panel/ButtonYes"));
     driver.StepFrames(120);
     EXPECT_EQ(driver.Device().quits, 1);
+}
+TEST(ReplaySceneHistory, AReplayMayShowTheHandHistoryFromTheStart) {
+    HeadlessDriver driver;
+    Preferences::ResetProcessValues();
+    ReplayScene::Register(driver.GetEngine().Scenes(), TableReplay::LoadEvents(Fixture), {}, true);
+    driver.LoadScene(ReplayScene::Name);
+    driver.AdvanceSeconds(5.0);
+    auto* states = driver.FindComponent<StatePopUp>("Lobby/TableView/States");
+    ASSERT_NE(states, nullptr);
+    EXPECT_TRUE(states->IsStatePopUpVisible);
+    EXPECT_NE(states->TextFile->text.find("SmallBlind : 25"), std::string::npos);
 }
 }  // namespace

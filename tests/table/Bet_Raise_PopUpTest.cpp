@@ -115,6 +115,19 @@ TEST_F(Bet_Raise_PopUpTest, HalfAndFullPotChooseFromThePotWithinTheSliderRange) 
     EXPECT_FALSE(Enabled("PlusButton"));  // the pot is all there is
 }
 
+TEST_F(Bet_Raise_PopUpTest, ReopenedAfterAllInThePlusButtonWorksAgain) {
+    Open("Bet", 1000, 10, 20, 300, 1000);
+    ASSERT_TRUE(Press("AllInButton"));
+    EXPECT_FALSE(Enabled("PlusButton"));
+    Open("Bet", 1000, 10, 20, 300, 1000);
+    EXPECT_EQ(Shown(), "20");
+    EXPECT_TRUE(Enabled("PlusButton"));
+    ASSERT_TRUE(Press("PlusButton"));
+    EXPECT_EQ(Shown(), "21");
+    chooser->ShowBet_RaisePopUp(20, 20, 20, 1000, 100, "Bet");  // the balance is the lowest amount
+    EXPECT_FALSE(Enabled("PlusButton"));
+}
+
 TEST_F(Bet_Raise_PopUpTest, ShortcutAtTheCurrentValueStillEndsClamped) {
     Open("Bet", 1000, 10, 20, 300, 1000);
     ASSERT_TRUE(Press("AllInButton"));
@@ -180,8 +193,8 @@ TEST_F(Bet_Raise_PopUpTest, SlidesInAndOutInAThirdOfASecond) {
     Open("Bet", 1000, 10, 20, 1000, 100);
     EXPECT_EQ(panel.Position(), chooser->OuterPoint);
     driver.AdvanceSeconds(0.15);
-    EXPECT_GT(panel.Position().x, chooser->InnerPoint.x);
-    EXPECT_LT(panel.Position().x, chooser->OuterPoint.x);
+    EXPECT_GT(panel.Position().y, chooser->InnerPoint.y);
+    EXPECT_LT(panel.Position().y, chooser->OuterPoint.y);
     driver.AdvanceSeconds(0.17);
     EXPECT_EQ(panel.Position(), chooser->InnerPoint);
 

@@ -96,9 +96,20 @@ TEST_F(BettingOptionsTest, CallAndAllInShowTheRupeeSignAndTheShortForm) {
         SCOPED_TRACE(c.minBet);
         OwnTurn(true, false, false, true, false, Amount(c.minBet));
         EXPECT_EQ(AmountLabel("Call"), c.label);
-        EXPECT_EQ(AmountLabel("AllIn"), c.label);
     }
     EXPECT_EQ(BettingOptions::ConvertTostring(100000), "1L");
+}
+
+// All-in puts in the whole balance, so that is what its button says; the call amount is Call's.
+TEST_F(BettingOptionsTest, AllInIsLabelledWithTheBalance) {
+    for (const auto& [balance, label] :
+         {std::pair{"5000", "\xE2\x82\xB9" "5k"}, {"800.505", "\xE2\x82\xB9" "800.50"}}) {
+        SCOPED_TRACE(balance);
+        options->HandleBetOptions(true);
+        options->InitializeBetOptions(Amount(balance), 10, true, false, false, true, true, false, 800, 1000, 100);
+        EXPECT_EQ(AmountLabel("AllIn"), label);
+        EXPECT_EQ(AmountLabel("Call"), "\xE2\x82\xB9" "800");
+    }
 }
 
 TEST_F(BettingOptionsTest, MinimumZeroFallsBackToTheSmallBlind) {

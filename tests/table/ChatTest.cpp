@@ -212,6 +212,27 @@ TEST_F(ChatTable, OpeningTheChatClosesTheHandHistoryFirst) {
     EXPECT_TRUE(table.Shown("States/OpenBtn"));
 }
 
+TEST_F(ChatTable, AListSentBeforeThePanelFirstOpensIsShownWhenItOpens) {
+    table.Feed(24, ReadyMadeMessages);
+    Click("ButtonChat");
+    EXPECT_EQ(List()->GetChatListList, (std::vector<std::string>{"Well played", "Good luck"}));
+    table.Feed(24, R"([{"Id":"3","Message":"Hurry up","Method":"GetChatList"}])");  // the answer to opening
+    EXPECT_EQ(List()->GetChatListList, std::vector<std::string>{"Hurry up"});
+}
+
+TEST_F(ChatTable, OpeningTheHandHistoryClosesTheChatAndTheEmoji) {
+    for (const char* button : {"ButtonChat", "ButtonSmiles"}) {
+        SCOPED_TRACE(button);
+        Click(button);
+        Click("States/OpenBtn");
+        EXPECT_FALSE(Chat()->isChatOpen);
+        EXPECT_FALSE(Chat()->isEmojiOpen);
+        EXPECT_TRUE(table.Shown("ButtonChat"));
+        EXPECT_FALSE(table.Shown("ChatClosePopup"));
+        Click("States/CloseBtn");
+    }
+}
+
 TEST_F(ChatTable, EachListReplacesTheReadyMadeMessages) {
     Click("ButtonChat");
     table.Feed(24, ReadyMadeMessages);

@@ -167,6 +167,23 @@ TEST(GamePlayDispatch, TheLocalPlayerSeatedAloneKeepsSeatNumberZeroWhenTheListCo
     EXPECT_EQ(table.SeatView(2), "Asha ₹1000");  // placed around seat number 2
 }
 
+// A newcomer's list never names the local player: it is placed around the local seat all the same.
+TEST(GamePlayDispatch, AListWithoutTheLocalPlayerIsPlacedAroundTheLocalSeat) {
+    {
+        TableFixture table;
+        table.SetRoom(3);
+        table.StartTable(TableFixture::Table("HoldemTable", 5), {Local(1), TableFixture::Player(2, "Asha", 2)});
+        table.FeedRecord(10, TableFixture::Player(3, "Neel", 4));
+        EXPECT_EQ(table.SeatsView(), "Ravi ₹1000 D\nAsha ₹1000\n-\nNeel ₹1000\n-\n");
+    }
+    TableFixture alone;  // seated alone first, then given seat number 2
+    alone.StartTable(TableFixture::Table("HoldemTable", 5), {});
+    alone.SetRoom(3);
+    alone.FeedRecord(2, Players{TableFixture::Player(1, "Ravi", 2, 990, "P")});
+    alone.FeedRecord(10, TableFixture::Player(2, "Asha", 3));
+    EXPECT_EQ(alone.SeatView(1), "Asha ₹1000");
+}
+
 TEST(GamePlayDispatch, AListWithoutTheLocalPlayerSeatsNobodyUntilSlotZeroIsShown) {
     TableFixture table;
     table.SetRoom(3);

@@ -54,11 +54,12 @@ TEST(GamePlayHand, BlindsWriteTheirEntriesAndAddToThePot) {
     table.FeedRecord(3, std::vector<BootDetectionInfo>{Blind("room-2", 25, true, false), Blind("room-3", 40, true, true),
                                                        Blind("room-1", 0, false, false), Blind("room-8", 50, false, true)});
     EXPECT_TRUE(table.gamePlay->TableInfo.IsGameStarted);
-    EXPECT_EQ(table.gamePlay->StatesString, "\nAsha   SmallBlind : 25\nNeel   SmallBlind : 40\nNeel   BigBlind : 40");
-    EXPECT_EQ(table.TextAt("States/TextFile"), table.gamePlay->StatesString);
-    EXPECT_EQ(table.gamePlay->PotAmount, Decimal(70));  // both flags count once; an unseated player not at all
+    // An entry with both flags is one blind, posted as the big one: one entry, one chip, taken once.
+    EXPECT_EQ(table.gamePlay->StatesString, "\nAsha   SmallBlind : 25\nNeel   BigBlind : 40");
+    EXPECT_EQ(table.TextAt("States/HistoryView/TextFile"), table.gamePlay->StatesString);
+    EXPECT_EQ(table.gamePlay->PotAmount, Decimal(70));  // an unseated player adds nothing
     EXPECT_EQ(table.SeatView(1), "Asha ₹975 chip[sb]:₹25");
-    EXPECT_EQ(table.SeatView(2), "Neel ₹920 chip[bb]:₹40");  // the big-blind chip is placed last
+    EXPECT_EQ(table.SeatView(2), "Neel ₹960 chip[bb]:₹40");
 }
 
 TEST(GamePlayHand, TheDealOpensOnlyTheLocalCardsAndSkipsSeatsNotShown) {

@@ -47,7 +47,7 @@ TEST(GamePlayReplay, HeadsUpHandToShowdown) {
     hand.To(4);
     EXPECT_EQ(table.SeatsView(), "Ravi ₹1990 D up:Kh,Kc chip[sb]:₹10\n-\nAsha ₹1480 down:2 chip[bb]:₹20\n-\n-\n");
     EXPECT_EQ(table.gamePlay->StatesString, "\nRavi   SmallBlind : 10\nAsha   BigBlind : 20");
-    EXPECT_EQ(table.TextAt("States/TextFile"), table.gamePlay->StatesString);
+    EXPECT_EQ(table.TextAt("States/HistoryView/TextFile"), table.gamePlay->StatesString);
 
     hand.To(5);  // the local player's turn
     EXPECT_EQ(table.BettingView(), "actions:Fold,Call,Raise,AllIn");
@@ -177,13 +177,18 @@ TEST(GamePlayReplay, TheLocalPlayerFolds) {
     EXPECT_EQ(table.BettingView(), "");
     EXPECT_EQ(table.SeatView(3), "Vikram ₹940 down:2 ring");
 
-    hand.To(22, 1.1);
-    hand.To(23, 0.1);
-    EXPECT_EQ(table.SeatView(1), "Asha ₹840 D up:Ad,Ac");
+    hand.To(22, 1.1);  // the unmatched bet goes to the middle with the others
+    EXPECT_EQ(table.SeatView(1), "Asha ₹840 D down:2");
+    EXPECT_EQ(table.PotsView(), "0:₹140.00");
+    hand.To(23, 1.1);  // and comes back to its seat
+    EXPECT_EQ(table.SeatView(1), "Asha ₹940 D down:2");
+    EXPECT_FALSE(table.Shown("ReturnChips"));
+    hand.To(24, 0.1);
+    EXPECT_EQ(table.SeatView(1), "Asha ₹940 D up:Ad,Ac");
     EXPECT_EQ(table.BoardView(), "Th 6d 3c . .");
-    EXPECT_TRUE(table.gamePlay->StatesString.ends_with("\nAsha ,   Won : 240.00\nWin reason: Opponents folded"));
+    EXPECT_TRUE(table.gamePlay->StatesString.ends_with("\nAsha ,   Won : 140.00\nWin reason: Opponents folded"));
     table.driver.AdvanceSeconds(6);
-    hand.To(24);
+    hand.To(25);
     EXPECT_EQ(table.SeatsView(), "Ravi ₹980\nAsha ₹1080 D\n-\nVikram ₹940\n-\n");
     EXPECT_EQ(table.service.CountOf("LeaveRoom"), 0u);
 }
@@ -227,6 +232,9 @@ TEST(GamePlayReplay, ResumeAfterTheBackground) {
     hand.To(4, 1.0);
     hand.To(5, 0.1);
     EXPECT_EQ(table.BettingView(), "actions:Fold,Call,Raise,AllIn");
+    ASSERT_TRUE(table.Click("BettingControls/BetOptions/Call"));
+    hand.To(6);
+    EXPECT_EQ(table.SeatView(0), "Ravi ₹960 D up:Qc,Jc chip[Call]:₹40");
 
     table.gamePlay->OnApplicationPause(true);
     EXPECT_EQ(table.RaisedContents(18), (std::vector<std::string>{"true"}));
@@ -237,14 +245,14 @@ TEST(GamePlayReplay, ResumeAfterTheBackground) {
     EXPECT_EQ(table.service.CountOf("SendOutgoingCommands"), 1u);
     EXPECT_TRUE(table.Shown("Loader"));
 
-    hand.To(6, 0.05);
+    hand.To(7, 0.05);  // the others called and checked meanwhile; the flop is out
     EXPECT_FALSE(table.Shown("Loader"));
-    EXPECT_EQ(table.SeatsView(), "Ravi ₹940 D up:Qc,Jc ring\nAsha ₹940 down:2 chip[sb]:₹20\n"
-                                 "Vikram ₹940 down:2 chip[bb]:₹40\n-\n-\n");
+    EXPECT_EQ(table.SeatsView(), "Ravi ₹960 D up:Qc,Jc chip[Call]:₹40 ring\nAsha ₹960 down:2 chip[sb]:₹20\n"
+                                 "Vikram ₹960 down:2 chip[bb]:₹40\n-\n-\n");
     EXPECT_EQ(table.BoardView(), "As . . . .");
     EXPECT_EQ(table.BettingView(), "actions:Fold,Check,Bet,AllIn");
-    EXPECT_EQ(table.gamePlay->CurrentPotAmount, Decimal(180));
-    EXPECT_EQ(table.gamePlay->PotAmount, Decimal(180));
+    EXPECT_EQ(table.gamePlay->CurrentPotAmount, Decimal(120));
+    EXPECT_EQ(table.gamePlay->PotAmount, Decimal(120));
     const auto* ring = table.Find(table.SeatPath(0) + "/PlayerTurndUI")->GetComponent<Image>();
     EXPECT_NEAR(ring->fillAmount, 10.f / 22.f, 0.01f);  // the turn resumes 10 seconds in
     const std::string countDown = table.SeatPath(0) + "/TimerObj/TimerText";
@@ -253,10 +261,11 @@ TEST(GamePlayReplay, ResumeAfterTheBackground) {
     EXPECT_EQ(table.TextAt(countDown), "6");
     EXPECT_EQ(table.BoardView(), "As 8h 8d . .");
 
-    hand.To(7);
-    EXPECT_TRUE(table.gamePlay->StatesString.ends_with("\nRavi    Check : 0"));
-    EXPECT_EQ(table.SeatView(0), "Ravi ₹940 D up:Qc,Jc chip[Check]:");
     hand.To(8);
+    EXPECT_TRUE(table.gamePlay->StatesString.ends_with("\nRavi    Check : 0"));
+    EXPECT_EQ(table.SeatView(0), "Ravi ₹960 D up:Qc,Jc chip[Check]:");
+    hand.To(12);
+    EXPECT_EQ(table.PotsView(), "0:₹120.00");
     EXPECT_EQ(table.BettingView(), "prebet");
 }
 

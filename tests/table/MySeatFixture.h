@@ -35,7 +35,7 @@ struct MySeatFixture : ::testing::Test {
         dealer->SetPosition(DealerAt);
         pot = GameObject::Create("Pot", table);
         pot->SetPosition(PotAt);
-        seat = BuildSeatView(table, "Seat0", SeatAt, true)->GetComponent<MySeat>();
+        seat = BuildSeatView(table, "Seat0", SeatAt, {0.f, -90.f, 0.f}, true)->GetComponent<MySeat>();
     }
 
     // Shows the seat and seats a player on it, as the table controller does.

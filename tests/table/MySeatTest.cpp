@@ -284,6 +284,19 @@ TEST_F(MySeatPicture, NoTextureOrALeftSeatKeepsThePicture) {
     EXPECT_EQ(seat->PlayerProfilePic->sprite, before);
 }
 
+TEST_F(MySeatPicture, ANewPlayerWithoutAPictureShowsTheDefaultNotThePreviousPlayers) {
+    const std::string standard = seat->PlayerProfilePic->sprite;
+    SitWithPicture("https://img.example/7.png");
+    answer("downloads/7");
+    driver.StepFrame();
+    seat->DisablePlayer();
+    SitWithPicture("");
+    EXPECT_EQ(seat->PlayerProfilePic->sprite, standard);
+    EXPECT_EQ(seat->PlayerImg(), standard);
+    SitWithPicture("https://img.example/8.png");  // nor while the new one's picture is on its way
+    EXPECT_EQ(seat->PlayerProfilePic->sprite, standard);
+}
+
 TEST_F(MySeatPicture, OnlyWebAddressesAreFetched) {
     LogCapture log;
     SitWithPicture("file:///etc/passwd");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "table/GamePlay.h"
 #include "table/StatePopUp.h"
@@ -52,6 +53,29 @@ TEST_F(HandHistoryPanel, HistoryButtonSlidesThePanelInAndOutOnTheClock) {
     EXPECT_FALSE(table.Shown("States/CloseBtn"));
     table.driver.AdvanceSeconds(0.25);
     EXPECT_EQ(states->gameObject().Position(), states->OuterPt->Position());
+}
+
+// A hand writes more lines than the panel holds: they scroll within it, the newest in sight.
+TEST_F(HandHistoryPanel, ALongHistoryScrollsInsideThePanelToItsNewestLine) {
+    const GameObject& view = states->TextView->gameObject();
+    const GameObject& lines = states->TextFile->gameObject();
+    const auto top = [](const GameObject& object) { return object.Position().y - object.Height() / 2.f; };
+    const auto bottom = [](const GameObject& object) { return object.Position().y + object.Height() / 2.f; };
+
+    table.gamePlay->WriteInStates("Asha   SmallBlind : 5");
+    Click("States/OpenBtn");
+    table.driver.AdvanceSeconds(0.25);
+    EXPECT_FLOAT_EQ(top(lines), top(view));  // a short history starts at the top
+    EXPECT_LT(bottom(lines), bottom(view));
+
+    for (int i = 0; i < 40; ++i) table.gamePlay->WriteInStates("Dev    Call : " + std::to_string(i));
+    EXPECT_GT(lines.Height(), view.Height());
+    EXPECT_NEAR(bottom(lines), bottom(view), 0.01f);  // the newest line at the bottom of the view
+    Click("States/CloseBtn");
+    states->TextView->SetNormalizedPosition(0.f, 1.f);  // scrolled back up, then shut
+    Click("States/OpenBtn");
+    table.driver.AdvanceSeconds(0.25);
+    EXPECT_NEAR(bottom(lines), bottom(view), 0.01f);
 }
 
 TEST_F(HandHistoryPanel, OpeningShowsTheWholeHistoryOfTheTable) {

@@ -57,6 +57,15 @@ TEST_F(SoundFixture, SoundOffSilencesEverythingIncludingTurnAndClick) {
     EXPECT_EQ(driver.Audio().stopped, (std::vector<std::string>{"sounds/timer"}));
 }
 
+// A turn warning started before the player switched sound off still stops when the turn ends.
+TEST_F(SoundFixture, TheTurnSoundStopsWhateverTheSetting) {
+    GameSoundManger::SetTableSounds(&table);
+    manager->PlayTurnSound();
+    driver.Settings().SetInt("KEY_Sound", 0);
+    manager->StopTurnSound();
+    EXPECT_EQ(driver.Audio().stopped, (std::vector<std::string>{"sounds/timer"}));
+}
+
 TEST_F(SoundFixture, TableSoundsNeedTheTableController) {
     manager->PlayChipCollection();  // the lobby's bonus flow, before any table
     EXPECT_TRUE(driver.Audio().played.empty());

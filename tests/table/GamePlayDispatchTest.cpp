@@ -67,6 +67,31 @@ TEST(GamePlayDispatch, GatedEventsAreDroppedUntilTheTableDescription) {
     EXPECT_FALSE(table.Shown("ShareCode"));
 }
 
+TEST(GamePlayDispatch, TableEventsComeOnlyFromTheTableLogic) {
+    const int forgers[] = {1, 2, 9, -1};  // the local player, table-mates, a sender no room has
+    for (const int sender : forgers) {
+        SCOPED_TRACE(testing::Message() << "sender " << sender);
+        TableFixture table;
+        table.SetRoom(2);
+        table.StartTable(TableFixture::Table("HoldemTable", 5), {Local(0), TableFixture::Player(2, "Asha", 1)});
+        const std::string seats = table.SeatsView();
+        LogCapture log;
+        const char* winner = R"([{"UserId":"room-2","UserName":"Asha","WinAmount":5000,"PotNumber":0}])";
+        table.service.QueueEvent(14, winner, sender);
+        table.service.QueueEvent(17, R"({"UserId":"room-1"})", sender);
+        table.driver.AdvanceSeconds(7);
+        EXPECT_EQ(table.SeatsView(), seats);
+        EXPECT_EQ(table.gamePlay->StatesString, "");
+        EXPECT_EQ(table.driver.Audio().CountPlayed("sounds/win"), 0u);
+        EXPECT_TRUE(log.Contains("event 14 from player " + std::to_string(sender) + " ignored", LogLevel::Warning));
+        EXPECT_TRUE(log.Contains("event 17 from player " + std::to_string(sender) + " ignored", LogLevel::Warning));
+
+        // The table logic's own are taken.
+        table.Feed(17, R"({"UserId":"room-2"})");
+        EXPECT_EQ(table.SeatView(1), "-");
+    }
+}
+
 TEST(GamePlayDispatch, AMalformedDescriptionKeepsTheGateWithALogLine) {
     TableFixture table;
     table.Open();

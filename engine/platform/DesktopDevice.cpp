@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/platform/PrivateFiles.h"
 
 extern char** environ;
 
@@ -51,12 +52,12 @@ void DesktopDevice::Quit() {
 
 std::string DesktopDevice::UniqueIdentifier() {
     if (!identifier_.empty()) return identifier_;
-    identifier_ = ReadFirstLine("/etc/machine-id");
+    identifier_ = ReadFirstLine(options_.machineIdFile);
     if (identifier_.empty() && !options_.identifierFile.empty()) {
         identifier_ = ReadFirstLine(options_.identifierFile);
         if (identifier_.empty()) {
             identifier_ = RandomHex(32);
-            std::ofstream(options_.identifierFile) << identifier_ << '\n';
+            PrivateFiles::WriteFile(options_.identifierFile, identifier_ + '\n');
         }
     }
     if (identifier_.empty()) identifier_ = RandomHex(32);

@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/platform/PrivateFiles.h"
+#include "engine/platform/WebAddress.h"
 
 extern char** environ;
 
@@ -28,12 +29,6 @@ std::string RandomHex(size_t length) {
     static constexpr char digits[] = "0123456789abcdef";
     for (size_t i = 0; i < length; ++i) out << digits[random() % 16];
     return out.str();
-}
-
-// Only web addresses go to the opener: a local path or a command-like text is refused.
-bool IsWebAddress(const std::string& address) {
-    return (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) &&
-           address.find_first_of("\r\n") == std::string::npos;
 }
 }  // namespace
 
@@ -80,7 +75,7 @@ NetworkReachability DesktopDevice::Reachability() const {
 }
 
 void DesktopDevice::OpenAddress(const std::string& address) {
-    if (!IsWebAddress(address)) {
+    if (!WebAddress::IsWebAddress(address)) {
         Log::Warning("device: refusing to open a non-web address");
         return;
     }

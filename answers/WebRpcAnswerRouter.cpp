@@ -73,7 +73,7 @@ void WebRpcAnswerRouter::Route(GameNetworkManager& manager, const std::string& a
     Log::Debug("WebRpcAnswerRouter: back-end answer of no known method ignored");
 }
 
-void WebRpcAnswerRouter::OnLobbyNameAnswer(GameNetworkManager& manager, const std::string& answer) {
+void WebRpcAnswerRouter::OnLobbyNameAnswer(GameNetworkManager&, const std::string& answer) {
     const auto tables = Read<std::vector<JsonUtils::PlayNowTableModel>>(answer, Whole);
     if (!tables || tables->empty()) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->JoinPlayNowTable(tables->front());
@@ -140,14 +140,14 @@ void WebRpcAnswerRouter::OnUserDataAnswer(GameNetworkManager& manager, const std
     Post(&manager, "ScoreReceived");
 }
 
-void WebRpcAnswerRouter::OnNickNameAnswer(GameNetworkManager& manager, const std::string& answer) {
+void WebRpcAnswerRouter::OnNickNameAnswer(GameNetworkManager&, const std::string& answer) {
     const auto nickName = Read<JsonUtils::NickNameModel>(answer, Whole);
     GameLobbyHandler* lobby = GameLobbyHandler::instance;
     Text* label = lobby ? lobby->NameBox.Get() : nullptr;
     if (nickName && label) label->text = nickName->NickName;
 }
 
-void WebRpcAnswerRouter::OnForgetPasswordAnswer(GameNetworkManager& manager, const std::string& answer) {
+void WebRpcAnswerRouter::OnForgetPasswordAnswer(GameNetworkManager&, const std::string& answer) {
     const auto result = Read<JsonUtils::UserPasswordForgetResponse>(answer, Whole);
     GameLoginHandler* login = GameLoginHandler::instance;
     if (!result || !login) return;
@@ -192,13 +192,13 @@ void WebRpcAnswerRouter::OnProfilePicAnswer(GameNetworkManager& manager, const s
     Post(&manager, "UpdateImageProfilePic", *avatar);
 }
 
-void WebRpcAnswerRouter::OnHoldemTableListAnswer(GameNetworkManager& manager, const std::string& answer) {
+void WebRpcAnswerRouter::OnHoldemTableListAnswer(GameNetworkManager&, const std::string& answer) {
     auto tables = Read<std::vector<JsonUtils::HoldemNoLimitTableModel>>(answer, Whole);
     if (!tables) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->AssignHoldemTableData(std::move(*tables));
 }
 
-void WebRpcAnswerRouter::OnSitNGoTableListAnswer(GameNetworkManager& manager, const std::string& answer) {
+void WebRpcAnswerRouter::OnSitNGoTableListAnswer(GameNetworkManager&, const std::string& answer) {
     auto tables = Read<std::vector<JsonUtils::Tournaments>>(answer, Whole);
     if (!tables) return;
     if (GameLobbyHandler* lobby = GameLobbyHandler::instance) lobby->AssignTournamentsInfo(std::move(*tables));

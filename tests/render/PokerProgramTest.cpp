@@ -135,7 +135,7 @@ TEST_F(PokerProgramTest, ScreenshotDrawsTheStartSceneOffScreen) {
 TEST_F(PokerProgramTest, TheDataFolderIsTheUsersAlone) {
     ASSERT_EQ(::mkdir(home.File("open").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(home.File("open").c_str(), 0755), 0);
-    for (const std::string folder : {home.File("open"), home.File("new/data")}) {
+    for (const std::string& folder : {home.File("open"), home.File("new/data")}) {
         SCOPED_TRACE(folder);
         const PokerRun run = RunPoker({"--headless", "--frames", "2", "--data", folder}, home.Path().string());
         ASSERT_EQ(run.exitCode, 0) << run.output;

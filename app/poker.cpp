@@ -21,6 +21,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/DesktopDevice.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
 #include "art/ArtGenerator.h"
@@ -196,8 +197,7 @@ int main(int argc, char** argv) {
     }
 
     if (config.dataFolder.empty()) config.dataFolder = DefaultDataFolder();
-    std::error_code error;
-    std::filesystem::create_directories(config.dataFolder, error);
+    PrivateFiles::CreateFolder(config.dataFolder);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -7,6 +7,7 @@
 
 #include "session/GameNetworkManager.h"
 #include "table/GamePlay.h"
+#include "table/TableEvent.h"
 #include "tests/support/TableFixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ void BM_EventHandling(benchmark::State& state) {
         auto table = OpenTable();
         state.ResumeTiming();
         for (const RecordedTableEvent& event : events) {
-            table->network->OnEventReceived(event.Code, event.Content, 0);
+            table->network->OnEventReceived(event.Code, event.Content, TableEvent::TableLogicSender);
         }
         state.PauseTiming();
         table.reset();
@@ -79,9 +80,10 @@ void BM_FrameWhileNineSeatsAnimate(benchmark::State& state) {
     for (auto _ : state) {
         if (frame++ % 30 == 0) {
             state.PauseTiming();
-            table->network->OnEventReceived(events[4].Code, events[4].Content, 0);  // the deal, to all nine
+            // The deal, to all nine.
+            table->network->OnEventReceived(events[4].Code, events[4].Content, TableEvent::TableLogicSender);
             for (int i = 0; i < 6; ++i, next = (next + 1) % motion.size()) {
-                table->network->OnEventReceived(motion[next].Code, motion[next].Content, 0);
+                table->network->OnEventReceived(motion[next].Code, motion[next].Content, TableEvent::TableLogicSender);
             }
             state.ResumeTiming();
         }

@@ -71,32 +71,44 @@ void Engine::RunPolls() {
 
 void Engine::CollectComponents(std::vector<Component*>& out) {
     out.clear();
-    std::vector<GameObject*> objects;
+    collectedObjects_.clear();
     for (Scene* scene : {&scenes_.Persistent(), &scenes_.ActiveScene()}) {
-        for (size_t i = 0; i < scene->RootCount(); ++i) GameObject::CollectActive(*scene->Root(i), objects);
+        for (size_t i = 0; i < scene->RootCount(); ++i) GameObject::CollectActive(*scene->Root(i), collectedObjects_);
     }
-    for (GameObject* object : objects) {
+    for (GameObject* object : collectedObjects_) {
         for (const auto& component : object->Components()) out.push_back(component.get());
     }
 }
 
+void Engine::CollectFrameComponents() {
+    if (frameComponentsVersion_ == GameObject::hierarchyVersion_) return;
+    CollectComponents(frameComponents_);
+    frameComponentsVersion_ = GameObject::hierarchyVersion_;
+}
+
+bool Engine::Runs(const Component& component) const {
+    // While the hierarchy is as collected, every listed object is still active in it.
+    if (!component.enabled_) return false;
+    return frameComponentsVersion_ == GameObject::hierarchyVersion_ || component.gameObject_->ActiveInHierarchy();
+}
+
 void Engine::FixedUpdateAll() {
     // Destruction is deferred to the end of the frame, so the collected pointers stay valid.
-    CollectComponents(frameComponents_);
+    CollectFrameComponents();
     for (Component* component : frameComponents_) {
-        if (!component->IsActiveAndEnabled()) continue;
+        if (!Runs(*component)) continue;
         component->RunStart();
         component->FixedUpdate();
     }
 }
 
 void Engine::UpdateAll() {
-    CollectComponents(frameComponents_);
+    CollectFrameComponents();
     for (Component* component : frameComponents_) {
-        if (component->IsActiveAndEnabled()) component->RunStart();
+        if (Runs(*component)) component->RunStart();
     }
     for (Component* component : frameComponents_) {
-        if (component->IsActiveAndEnabled() && component->started_) component->Update();
+        if (Runs(*component) && component->started_) component->Update();
     }
 }
 

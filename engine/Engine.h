@@ -87,6 +87,11 @@ private:
     void FixedUpdateAll();
     // The components of every active object, in hierarchy order.
     void CollectComponents(std::vector<Component*>& out);
+    // frameComponents_ as CollectComponents would give it, collected again only when the
+    // hierarchy has changed since.
+    void CollectFrameComponents();
+    // Whether a component of frameComponents_ is active and enabled now.
+    bool Runs(const Component& component) const;
     void DestroyNow(GameObject& object);
 
     Platform platform_;
@@ -99,6 +104,8 @@ private:
     std::function<void()> render_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> frameComponents_;
+    uint64_t frameComponentsVersion_ = 0;  // GameObject::hierarchyVersion_ when collected
+    std::vector<GameObject*> collectedObjects_;  // CollectComponents' walk, kept to allocate once
     bool quitRequested_ = false;
     bool paused_ = false;
     Engine* previous_ = nullptr;

@@ -115,6 +115,8 @@ std::unique_ptr<GameObject> GameObject::Detach() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& o) { return o.get() == this; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
+    // Every move and every removal passes here.
+    HierarchyChanged();
     parent_ = nullptr;
     scene_ = nullptr;
     return owned;
@@ -174,6 +176,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     if (wasActive == ActiveInHierarchy() || LifecycleDeferred(*this)) return;
     if (active) {
         RunActivation(*this);
@@ -216,6 +219,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    HierarchyChanged();
     if (ActiveInHierarchy() && !destroyed_ && !LifecycleDeferred(*this)) Engine::ActivateComponent(*raw);
 }
 

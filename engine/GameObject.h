@@ -1,6 +1,7 @@
 #pragma once
 // A screen object: name, parent and ordered children, own active flag, transform, components.
 // Children and components are owned; destruction is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,10 @@ private:
     std::unique_ptr<GameObject> Detach();
     void Expire();
     static void CollectActive(GameObject& root, std::vector<GameObject*>& out);
+    // Counts every change to which components are on active objects, and to their order
+    // (SetActive, Attach, Detach), so that the engine can keep one frame's list for the next.
+    static void HierarchyChanged() { ++hierarchyVersion_; }
+    static inline uint64_t hierarchyVersion_ = 1;
     // Lifecycle calls for a subtree that has just become active (or was built while deferred).
     void ActivateTree();
 

@@ -5,6 +5,7 @@
 #include "engine/json/Json.h"
 #include "session/PlayerDataModel.h"
 #include "session/QuorixUtils.h"
+#include "table/TableEvent.h"
 
 namespace {
 constexpr std::string_view PicturePrefix = "https://pictures.test/";
@@ -62,6 +63,6 @@ void ReplayClient::Service() {
     for (size_t due = queue_.size(); due > 0 && !queue_.empty(); --due) {
         auto [code, content] = std::move(queue_.front());
         queue_.pop_front();
-        if (listener_) listener_->OnEventReceived(code, content, 0);
+        if (listener_) listener_->OnEventReceived(code, content, TableEvent::TableLogicSender);
     }
 }

@@ -32,3 +32,16 @@ void PlayerDataModel::SaveFromUserResponse(const UserPojo& user) {
     CopyIfPresent(user.AgentId, AgentId);
     if (user.IsAgentActive) IsAgentActive = *user.IsAgentActive;
 }
+
+PlayerDataModel PlayerDataModel::WithoutSecrets() const {
+    PlayerDataModel copy = *this;
+    copy.SessionKey.clear();
+    copy.Password.reset();
+    copy.FacebookAccessToken.clear();
+    copy.UniqueDeviceIdentifier.clear();
+    copy.DeviceToken.reset();
+    copy.FacebookID.clear();
+    copy.UserEmail.clear();
+    copy.PhoneNumber.reset();
+    return copy;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The local player's record: stored under "player_data", published as the player property
-// "profile", and read by every room player for the seat pictures. Field order is key order.
+// The local player's record: stored under "player_data", published (without its secrets) as the
+// player property "profile", and read by every room player for the seat pictures. Field order is
+// key order.
 #include <optional>
 #include <string>
 
@@ -44,6 +45,10 @@ struct PlayerDataModel {
     // Copies what the user record carries; fields it lacks keep their values, except the texts
     // the back end always owns (player number, session key, table coins), which become empty.
     void SaveFromUserResponse(const UserPojo& user);
+    // The copy every player in the room may read: what signs this player in or reaches them
+    // (session key, password and access token, device identifier and token, Facebook id, e-mail
+    // address, phone number) is empty. Seats and lobby read only name, picture and amounts.
+    PlayerDataModel WithoutSecrets() const;
 
     JSON_RECORD(PlayerDataModel, QuorixID, UserID, FacebookID, UserEmail, UserName, ProfilePicUrl, FacebookAccessToken,
                 UniqueDeviceIdentifier, PlatformName, Score, Level, Hammer, CreateDate, DeviceType, IsGuest, DeviceToken,

@@ -39,7 +39,7 @@ bool QuorixUtils::Publish(const PlayerDataModel& record) {
         Log::Warning("QuorixUtils: no multiplayer client; player record not published");
         return false;
     }
-    if (!client->SetLocalPlayerProperties({{KEY_PROFILE, Json::Write(record)}})) {
+    if (!client->SetLocalPlayerProperties({{KEY_PROFILE, Json::Write(record.WithoutSecrets())}})) {
         Log::Warning("QuorixUtils: the service refused the player property \"", KEY_PROFILE, "\"");
         return false;
     }

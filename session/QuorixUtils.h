@@ -1,6 +1,7 @@
 #pragma once
 // Publishing the player record as the local player's property "profile", which every other
-// client in the room reads for the seat pictures.
+// client in the room reads for the seat pictures. Only the record's WithoutSecrets copy leaves
+// the device this way; "player_data" keeps the whole record.
 #include <functional>
 
 #include "session/PlayerDataModel.h"

@@ -98,7 +98,13 @@ void GamePlay::GoToLobby() {
     if (GamePopup* popups = GamePopup::Instance()) popups->ShowYesNoAlert(ExitQuestion);
 }
 
-void GamePlay::ServerResponse(uint8_t Responsecode, const JsonValue& data, int) {
+void GamePlay::ServerResponse(uint8_t Responsecode, const JsonValue& data, int senderID) {
+    // In a room without the table logic any player could raise a table event of its own.
+    if (senderID != TableEvent::TableLogicSender) {
+        Log::Warning("GamePlay: event ", static_cast<int>(Responsecode), " from player ", senderID,
+                     " ignored; only the table logic sends table events");
+        return;
+    }
     if (Responsecode < TableEvent::FirstCode || Responsecode > static_cast<uint8_t>(Handler::ChatMessage)) {
         Log::Debug("GamePlay: event ", static_cast<int>(Responsecode), " is not handled");
         return;

@@ -7,6 +7,7 @@
 #include "engine/Decimal.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/platform/WebAddress.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
@@ -33,11 +34,6 @@ void Show(const Ref<GameObject>& object, bool shown) {
 }
 
 bool Shown(const Ref<GameObject>& object) { return object && object->ActiveSelf(); }
-
-// Only web addresses are fetched: a picture address comes from another player's profile.
-bool IsWebAddress(const std::string& address) {
-    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
 
 const CardsManager* FindCardsManager(const GameObject& seat) {
     if (GamePlay::instance && GamePlay::instance->cardsManager) return GamePlay::instance->cardsManager.Get();
@@ -451,7 +447,8 @@ std::optional<std::vector<std::string>> MySeat::CardSprites(const std::vector<Ca
 
 void MySeat::DownloadPicture(const std::string& address) {
     pictureLoad_.Stop();
-    if (!IsWebAddress(address)) {
+    // A picture address comes from another player's profile.
+    if (!WebAddress::IsWebAddress(address)) {
         Log::Warning("seat ", seatNumber, ": picture address is not a web address; the picture stays");
         return;
     }

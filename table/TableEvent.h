@@ -42,6 +42,9 @@ class TableEvent {
 public:
     static constexpr uint8_t FirstCode = 1;
     static constexpr uint8_t LastCode = 26;
+    // The sender of the events the room's table logic raises: no player has it, as the service
+    // numbers players from 1.
+    static constexpr int TableLogicSender = 0;
 
     Handler Code = Handler::TableInfo;
     TableEventContent Content;

@@ -9,6 +9,8 @@
 
 #include "engine/Log.h"
 #include "engine/RandomHex.h"
+#include "engine/platform/PrivateFiles.h"
+#include "engine/platform/WebAddress.h"
 
 extern char** environ;
 
@@ -18,12 +20,6 @@ std::string ReadFirstLine(const std::string& path) {
     std::string line;
     std::getline(in, line);
     return line;
-}
-
-// Only web addresses go to the opener: a local path or a command-like text is refused.
-bool IsWebAddress(const std::string& address) {
-    return (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) &&
-           address.find_first_of("\r\n") == std::string::npos;
 }
 }  // namespace
 
@@ -42,12 +38,12 @@ void DesktopDevice::Quit() {
 
 std::string DesktopDevice::UniqueIdentifier() {
     if (!identifier_.empty()) return identifier_;
-    identifier_ = ReadFirstLine("/etc/machine-id");
+    identifier_ = ReadFirstLine(options_.machineIdFile);
     if (identifier_.empty() && !options_.identifierFile.empty()) {
         identifier_ = ReadFirstLine(options_.identifierFile);
         if (identifier_.empty()) {
             identifier_ = RandomHex(16);
-            std::ofstream(options_.identifierFile) << identifier_ << '\n';
+            PrivateFiles::WriteFile(options_.identifierFile, identifier_ + '\n');
         }
     }
     if (identifier_.empty()) identifier_ = RandomHex(16);
@@ -70,7 +66,7 @@ NetworkReachability DesktopDevice::Reachability() const {
 }
 
 void DesktopDevice::OpenAddress(const std::string& address) {
-    if (!IsWebAddress(address)) {
+    if (!WebAddress::IsWebAddress(address)) {
         Log::Warning("device: refusing to open a non-web address");
         return;
     }

@@ -13,6 +13,7 @@ public:
     struct Options {
         std::string applicationVersion;
         std::string launchAddress;
+        std::string machineIdFile = "/etc/machine-id";  // the machine's own identifier, used when present
         std::string identifierFile;  // where a generated identifier is kept when the machine has none
         std::function<void()> onQuit;
         std::function<void(bool)> onKeepAwake;

@@ -321,7 +321,8 @@ TEST_F(WebRpcAnswerRouterTest, CreateProfileOnTheLoginScreenStoresPublishesAndGo
     const JsonValue properties = service.LocalPlayerProperties();
     const JsonValue* profile = properties.Find("profile");
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->AsString(), Json::Write(*stored));
+    EXPECT_EQ(profile->AsString(), Json::Write(stored->WithoutSecrets()));
+    EXPECT_EQ(profile->AsString()->find("s-1"), std::string::npos);
     driver.StepFrame();
     EXPECT_EQ(driver.GetEngine().Scenes().ActiveScene().Name(), "Lobby");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,92 @@ TEST(Lifecycle, ChangesDuringUpdateAreSafeAndTakeEffectNextFrame) {
     EXPECT_EQ(root->ChildCount(), 2u);  // Meddler and the first Newcomer, which has not updated yet
     driver.StepFrame();
     EXPECT_EQ(root->ChildCount(), 4u);
+}
+
+// Writes its name into a shared list at each Update and physics step, then runs its action.
+class Updater : public Component {
+public:
+    Updater(Calls& updates, std::string name) : updates_(updates), name_(std::move(name)) {}
+    std::function<void()> action;
+
+protected:
+    void Update() override {
+        updates_.push_back(name_);
+        if (action) action();
+    }
+    void FixedUpdate() override { updates_.push_back(name_ + ":fixed"); }
+
+private:
+    Calls& updates_;
+    std::string name_;
+};
+
+TEST(Lifecycle, EachFrameReachesExactlyTheActiveComponentsAfterAnyChange) {
+    struct World {
+        HeadlessDriver& driver;
+        GameObject* a;          // root, updater "a"
+        GameObject* b;          // under a, updater "b"
+        Updater* bUpdater;
+        GameObject* inactive;   // root switched off, updater "c"
+        GameObject* d;          // root, updater "d"
+        Calls& updates;
+    };
+    const struct {
+        const char* name;
+        std::function<void(World&)> change;
+        Calls updates;  // in the frame after the change
+        int64_t frameMicros = 10'000;  // shorter than a physics step: Update only
+    } cases[] = {
+        {"nothing", [](World&) {}, {"a", "b", "d"}},
+        {"component added", [](World& w) { w.b->AddComponent<Updater>(w.updates, "b2"); }, {"a", "b", "b2", "d"}},
+        {"object switched off", [](World& w) { w.b->SetActive(false); }, {"a", "d"}},
+        {"parent switched off", [](World& w) { w.a->SetActive(false); }, {"d"}},
+        {"object switched on", [](World& w) { w.inactive->SetActive(true); }, {"a", "b", "c", "d"}},
+        {"object created",
+         [](World& w) { GameObject::Create("E", w.a)->AddComponent<Updater>(w.updates, "e"); },
+         {"a", "b", "e", "d"}},
+        {"moved under an inactive parent", [](World& w) { w.b->SetParent(w.inactive); }, {"a", "d"}},
+        {"moved to the end of the roots", [](World& w) { w.b->SetParent(nullptr); }, {"a", "d", "b"}},
+        {"component disabled", [](World& w) { w.bUpdater->SetEnabled(false); }, {"a", "d"}},
+        {"destroyed",
+         [](World& w) {
+             GameObject::Destroy(w.b);
+             w.driver.StepFrame(5'000);
+         },
+         {"a", "d"}},
+        {"kept across a scene change",
+         [](World& w) {
+             GameObject::DontDestroyOnLoad(w.d);
+             w.driver.GetEngine().Scenes().Register("Next", [](Scene&) {});
+             w.driver.GetEngine().Scenes().LoadScene("Next");
+             w.driver.StepFrame(5'000);
+         },
+         {"d"}},
+        {"switched off by an earlier component in the same frame",
+         [](World& w) { w.bUpdater->action = [&w] { w.d->SetActive(false); }; },
+         {"a", "b"}},
+        {"a frame with a physics step", [](World&) {}, {"a:fixed", "b:fixed", "d:fixed", "a", "b", "d"}, 20'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls updates;  // outlives the driver, whose objects write into it as they go
+        HeadlessDriver driver;
+        GameObject* a = GameObject::Create("A");
+        a->AddComponent<Updater>(updates, "a");
+        GameObject* b = GameObject::Create("B", a);
+        Updater* bUpdater = b->AddComponent<Updater>(updates, "b");
+        GameObject* inactive = GameObject::Create("C");
+        inactive->AddComponent<Updater>(updates, "c");
+        inactive->SetActive(false);
+        GameObject* d = GameObject::Create("D");
+        d->AddComponent<Updater>(updates, "d");
+        driver.StepFrames(2, 10'000);  // so that the next 10 ms frame has no physics step
+        World world{driver, a, b, bUpdater, inactive, d, updates};
+        c.change(world);
+        updates.clear();
+        driver.StepFrame(c.frameMicros);
+        EXPECT_EQ(updates, c.updates);
+    }
 }
 
 TEST(Lifecycle, FindByPathReachesInactiveChildrenAndPersistentObjects) {

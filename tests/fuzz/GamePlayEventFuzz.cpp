@@ -22,6 +22,7 @@
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"
+#include "table/TableEvent.h"
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"
 #include "tests/support/HeadlessDriver.h"
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t code = data[at];
         const uint8_t frames = data[at + 1];
         const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
-        service.QueueEvent(code, Content(data + at + 3, length, (frames & 0x80) != 0), 0);
+        service.QueueEvent(code, Content(data + at + 3, length, (frames & 0x80) != 0), TableEvent::TableLogicSender);
         at += 3 + length;
         driver.StepFrame(FrameMicros);
         driver.StepFrames(frames & 0x0f, FrameMicros);

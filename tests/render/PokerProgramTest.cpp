@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,21 @@ TEST_F(PokerProgramTest, ScreenshotDrawsTheStartSceneOffScreen) {
         for (int x = 200; x < 1080; ++x) lettering += ((pixel(x, y) >> 16) & 0xFF) > 200;
     }
     EXPECT_GT(lettering, 1000);
+}
+
+TEST_F(PokerProgramTest, TheDataFolderIsTheUsersAlone) {
+    ASSERT_EQ(::mkdir(home.File("open").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(home.File("open").c_str(), 0755), 0);
+    for (const std::string& folder : {home.File("open"), home.File("new/data")}) {
+        SCOPED_TRACE(folder);
+        const PokerRun run = RunPoker({"--headless", "--frames", "2", "--data", folder}, home.Path().string());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        struct stat status {};
+        ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+        ASSERT_EQ(::stat((folder + "/settings.db").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 077, 0u);
+    }
 }
 
 TEST_F(PokerProgramTest, BadScreenshotOptionsAreRefused) {

@@ -35,6 +35,48 @@ TEST_F(QuorixUtilsTest, SaveUserInQuorixPublishesTheStoredRecord) {
     EXPECT_EQ(service.Last("SetLocalPlayerProperties")->Parameters->size(), 1u);
 }
 
+TEST_F(QuorixUtilsTest, NoSecretOfTheRecordReachesTheServiceAndTheStoredRecordStaysWhole) {
+    PlayerDataModel record;
+    record.UserID = "u42";
+    record.UserName = "Ravi";
+    record.ProfilePicUrl = "https://pictures.test/u42.png";
+    record.Score = "700";
+    record.CashPoints = *Decimal::Parse("1250.50");
+    record.SessionKey = "secret-session";
+    record.UserEmail = "secret-mail@x.in";
+    record.PhoneNumber = "secret-phone";
+    record.DeviceToken = "secret-device-token";
+    record.UniqueDeviceIdentifier = "secret-device-id";
+    record.FacebookID = "secret-facebook-id";
+    record.FacebookAccessToken = "secret-facebook-token";
+    record.Password = "secret-password";
+    PlayerConfig::SavePlayerData(record);
+
+    EXPECT_TRUE(QuorixUtils::SaveUserInQuorix());
+    EXPECT_TRUE(QuorixUtils::UpdatePublishedRecord([](PlayerDataModel& published) { published.Score = "300"; }));
+    // A record published whole (by an older client) is republished without its secrets.
+    service.SetLocalPlayerProperties({{"profile", Json::Write(record)}});
+    EXPECT_TRUE(QuorixUtils::UpdatePublishedRecord([](PlayerDataModel& published) { published.Score = "400"; }));
+
+    const std::vector<ScriptedMultiplayerClient::Request> sent = service.RequestsOf("SetLocalPlayerProperties");
+    ASSERT_EQ(sent.size(), 4u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (i == 2) continue;  // the test's own
+        ASSERT_TRUE(sent[i].Parameters);
+        for (const auto& [key, value] : *sent[i].Parameters) {
+            EXPECT_EQ(value.find("secret"), std::string::npos) << "request " << i << ", " << key << ": " << value;
+        }
+    }
+    const std::optional<PlayerDataModel> published = QuorixUtils::PublishedRecord();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->UserID, "u42");
+    EXPECT_EQ(published->UserName, "Ravi");
+    EXPECT_EQ(published->ProfilePicUrl, "https://pictures.test/u42.png");
+    EXPECT_EQ(published->Score, "400");
+    EXPECT_EQ(published->CashPoints.ToString(), "1250.50");
+    EXPECT_EQ(Json::Write(*PlayerConfig::GetPlayerData()), Json::Write(record));
+}
+
 TEST_F(QuorixUtilsTest, NothingIsPublishedWithoutAStoredRecordOrWhenTheServiceRefuses) {
     LogCapture log;
     EXPECT_FALSE(QuorixUtils::SaveUserInQuorix());

@@ -17,6 +17,7 @@
 #include "table/GamePlay.h"
 #include "table/MySeat.h"
 #include "table/PotValueTextContainer.h"
+#include "table/TableEvent.h"
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"
 
@@ -155,12 +156,12 @@ void TableFixture::Open() {
 }
 
 void TableFixture::Feed(uint8_t code, const std::string& jsonText) {
-    service.QueueEvent(code, jsonText, 0);
+    service.QueueEvent(code, jsonText, TableEvent::TableLogicSender);
     driver.StepFrame();
 }
 
 void TableFixture::FeedValue(uint8_t code, JsonValue content) {
-    service.QueueEvent(code, std::move(content), 0);
+    service.QueueEvent(code, std::move(content), TableEvent::TableLogicSender);
     driver.StepFrame();
 }
 

@@ -1,6 +1,8 @@
 // Activation, the dispatch gate, table set-up, seating and the wait messages.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/ui/Image.h"
 #include "session/GameNetworkManager.h"
 #include "settings/Preferences.h"
@@ -38,33 +40,130 @@ TEST(GamePlayDispatch, ActivationTakesTheSessionAndTheBackButton) {
     EXPECT_FALSE(table.gamePlay->IgnorResposes);
 }
 
-TEST(GamePlayDispatch, GatedEventsAreDroppedUntilTheTableDescription) {
+// What a player sees and what the table did, as one text: seats, board, pots, amounts, flags,
+// sounds, requests to the service, and every log line except the gate's own.
+std::string TableState(TableFixture& table, const LogCapture& log) {
+    const GamePlay& play = *table.gamePlay;
+    std::ostringstream state;
+    state << "gate:" << play.IgnorResposes << " layout:" << play.SlotCount() << "\n"
+          << table.SeatsView() << "board:" << table.BoardView() << " pots:" << table.PotsView()
+          << " pot:" << play.PotAmount.ToString() << " started:" << play.TableInfo.IsGameStarted
+          << " states:" << play.StatesString << " message:" << table.MessageLine() << " over:" << play.IsTournamentOver
+          << " low:" << play.IsPlayerLowFund << " high:" << play.isPlayerHighFund << " chat:" << play.chatmessga.size()
+          << " sounds:";
+    for (const std::string& clip : table.driver.Audio().played) state << clip << ",";
+    state << " sent:";
+    for (const auto& request : table.service.Requests()) state << request.Operation << ",";
+    for (const std::string& line : log.Lines()) {
+        if (line.find("dropped before the table description") == std::string::npos) state << "\nlog:" << line;
+    }
+    return state.str();
+}
+
+TEST(GamePlayDispatch, BeforeTheTableDescriptionGatedCodesAreDroppedAndTheOthersHandled) {
+    const std::string players = Json::Write(Players{Local(0), TableFixture::Player(2, "Asha", 1)});
+    const struct {
+        uint8_t code;
+        std::string content;
+        const char* effect;  // what handling it shows; null: dropped by the gate; "": ignored
+    } cases[] = {
+        {1, Json::Write(TableFixture::Table("HoldemTable", 5)), "gate:0 layout:5"},
+        {2, players, nullptr},
+        {3, R"([{"UserId":"room-1","BootAmountDeduct":10,"isSmallblind":true}])", nullptr},
+        {4, "30", nullptr},
+        {5, R"([{"ActorNr":1,"Possition":0,"Cards":[{"cardType":0,"cardNumber":13},{"cardType":3,"cardNumber":13}]}])",
+         nullptr},
+        {6, R"([{"cardType":1,"cardNumber":12},{"cardType":0,"cardNumber":7},{"cardType":3,"cardNumber":7}])", nullptr},
+        {7, R"({"ActorNr":1,"DbUserId":"1001","Position":0,"CanCheck":true,"CanBet":true,"minBet":20,"maxBet":900})",
+         nullptr},
+        {8, R"({"UserId":"1001","BetAmount":20,"BetType":"Bet"})", nullptr},
+        {9, R"({"UserId":"1002","Message":"Hello"})", "chat line from \"1002\""},
+        {10, Json::Write(TableFixture::Player(2, "Asha", 1)), nullptr},
+        {11, R"({"UserId":"1002","SmilyNumber":3})", "emoji from \"1002\""},
+        {12, R"({"UserId":"room-2","BetAmount":0,"BetType":"Fold"})", nullptr},
+        {13, "true", "low:1"},
+        {14, R"([{"UserId":"room-1","UserName":"Ravi","WinAmount":600,"WinReason":"Pair","PotNumber":0}])", nullptr},
+        {15, "", nullptr},
+        {16, "\"2002\"", "over:1"},
+        {17, R"({"UserId":"room-2"})", nullptr},
+        {18, "true", ""},
+        {19, R"({"potvalue":50,"actorlist":)" + players + "}", "pot:50"},
+        {20, "true", "LeaveRoom"},
+        {21, R"([{"PotValue":30,"PotNumber":0}])", "pots:0:₹30"},
+        {22, R"({"Position":3,"ReturnedChips":5})", "chips returned to seat number 3"},
+        {23, "true", "high:1"},
+        {24, R"([{"Id":"1","Message":"Hello","Method":"GetChatMessage"}])", "chat:1"},
+        {25, R"({"UserId":"1002","Message":"Hello"})", ""},
+        {26, "true", ""},
+    };
+    // A table that is opened and receives nothing.
+    std::string untouched;
+    {
+        TableFixture table;
+        table.SetRoom(2);
+        table.Open();
+        LogCapture log;
+        table.driver.AdvanceSeconds(1);
+        untouched = TableState(table, log);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.code) << " "
+                                        << HandlerName(static_cast<Handler>(c.code)));
+        TableFixture table;
+        table.SetRoom(2);
+        table.Open();
+        LogCapture log;
+        table.Feed(c.code, c.content);
+        table.driver.AdvanceSeconds(1);
+        const std::string state = TableState(table, log);
+        const bool dropped = log.Contains("event " + std::string(HandlerName(static_cast<Handler>(c.code))) +
+                                          " dropped before the table description");
+        EXPECT_EQ(dropped, c.effect == nullptr) << state;
+        if (!c.effect || !*c.effect) {
+            EXPECT_EQ(state, untouched);
+        } else {
+            EXPECT_NE(state.find(c.effect), std::string::npos) << state;
+        }
+    }
+}
+
+TEST(GamePlayDispatch, ASecondDescriptionChangesNothing) {
     TableFixture table;
     table.SetRoom(2);
-    table.Open();
-    BootDetectionInfo blind;
-    blind.UserId = "room-1";
-    blind.BootAmountDeduct = 10;
-    blind.isSmallblind = true;
-    table.FeedRecord(3, std::vector<BootDetectionInfo>{blind});
-    table.FeedRecord(2, Players{Local(0)});
-    PotAmountCollection pot;
-    pot.PotValue = 30;
-    table.FeedRecord(21, std::vector<PotAmountCollection>{pot});  // not gated
-    EXPECT_EQ(table.PotsView(), "0:₹30");
-
-    table.FeedRecord(1, TableFixture::Table("HoldemTable", 5));
-    EXPECT_FALSE(table.gamePlay->TableInfo.IsGameStarted);
-    EXPECT_EQ(table.SeatView(0), "-");
-    EXPECT_EQ(table.gamePlay->PotAmount, Decimal());
-    EXPECT_EQ(table.gamePlay->StatesString, "");
-
-    // A second description changes nothing.
-    TableInfo nine = TableFixture::Table("PrivateTable", 9);
-    table.FeedRecord(1, nine);
+    table.StartTable(TableFixture::Table("HoldemTable", 5), {Local(0), TableFixture::Player(2, "Asha", 1)});
+    const std::string seats = table.SeatsView();
+    LogCapture log;
+    table.FeedRecord(1, TableFixture::Table("PrivateTable", 9));
     EXPECT_EQ(table.gamePlay->TableInfo.MaxPlayer, 5);
     EXPECT_TRUE(table.Shown("Seats5"));
     EXPECT_FALSE(table.Shown("ShareCode"));
+    EXPECT_EQ(table.SeatsView(), seats);
+    EXPECT_TRUE(log.Contains("further table description is ignored"));
+}
+
+TEST(GamePlayDispatch, TableEventsComeOnlyFromTheTableLogic) {
+    const int forgers[] = {1, 2, 9, -1};  // the local player, table-mates, a sender no room has
+    for (const int sender : forgers) {
+        SCOPED_TRACE(testing::Message() << "sender " << sender);
+        TableFixture table;
+        table.SetRoom(2);
+        table.StartTable(TableFixture::Table("HoldemTable", 5), {Local(0), TableFixture::Player(2, "Asha", 1)});
+        const std::string seats = table.SeatsView();
+        LogCapture log;
+        const char* winner = R"([{"UserId":"room-2","UserName":"Asha","WinAmount":5000,"PotNumber":0}])";
+        table.service.QueueEvent(14, winner, sender);
+        table.service.QueueEvent(17, R"({"UserId":"room-1"})", sender);
+        table.driver.AdvanceSeconds(7);
+        EXPECT_EQ(table.SeatsView(), seats);
+        EXPECT_EQ(table.gamePlay->StatesString, "");
+        EXPECT_EQ(table.driver.Audio().CountPlayed("sounds/win"), 0u);
+        EXPECT_TRUE(log.Contains("event 14 from player " + std::to_string(sender) + " ignored", LogLevel::Warning));
+        EXPECT_TRUE(log.Contains("event 17 from player " + std::to_string(sender) + " ignored", LogLevel::Warning));
+
+        // The table logic's own are taken.
+        table.Feed(17, R"({"UserId":"room-2"})");
+        EXPECT_EQ(table.SeatView(1), "-");
+    }
 }
 
 TEST(GamePlayDispatch, AMalformedDescriptionKeepsTheGateWithALogLine) {

@@ -298,10 +298,14 @@ TEST_F(MySeatPicture, ANewPlayerWithoutAPictureShowsTheDefaultNotThePreviousPlay
 }
 
 TEST_F(MySeatPicture, OnlyWebAddressesAreFetched) {
-    LogCapture log;
-    SitWithPicture("file:///etc/passwd");
-    EXPECT_TRUE(asked.empty());
-    EXPECT_TRUE(log.Contains("not a web address", LogLevel::Warning));
-    EXPECT_EQ(TextOf("InfoBox/PlayerName_Text"), "Asha");
+    for (const char* address : {"file:///etc/passwd", "https://img.example/7.png\r\nHost: elsewhere"}) {
+        SCOPED_TRACE(address);
+        LogCapture log;
+        SitWithPicture(address);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(log.Contains("not a web address", LogLevel::Warning));
+        EXPECT_EQ(TextOf("InfoBox/PlayerName_Text"), "Asha");
+        seat->DisablePlayer();
+    }
 }
 }  // namespace

@@ -28,6 +28,8 @@ public:
         // Bigger frames from the service fail the connection; bigger ones to it are not sent.
         size_t maxIncomingFrameBytes;
         size_t maxOutgoingFrameBytes;
+        // Unsent bytes beyond which the service counts as not reading: the connection is lost.
+        size_t maxQueuedBytes = 8u << 20;
         // Extra trust anchors (PEM) for wss, beside the system's.
         std::string caFile;
         // Microseconds on a steady clock; tests hand in a manual one. Empty: std::chrono::steady_clock.

@@ -71,11 +71,12 @@ void WebSocketConnection::Abandon() {
     CloseSocket();
 }
 
-void WebSocketConnection::Upgraded(const boost::system::error_code& error) {
+void WebSocketConnection::Upgraded(const boost::system::error_code& error, const std::string& finding) {
     if (ended_ || reported_) return;
     if (error) {
-        Log::Warning(options_.component, ": handshake with ", options_.peer, " failed: ", error.message());
-        End("WebSocket handshake failed: " + error.message());
+        const std::string what = finding.empty() ? error.message() : finding + " (" + error.message() + ")";
+        Log::Warning(options_.component, ": handshake with ", options_.peer, " failed: ", what);
+        End("WebSocket handshake failed: " + what);
         return;
     }
     open_ = true;

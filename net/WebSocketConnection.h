@@ -49,6 +49,9 @@ public:
         std::chrono::milliseconds handshakeTimeout{10'000};
         // Silence after which the peer is pinged, and dropped when the ping goes unanswered; 0: never.
         std::chrono::milliseconds idleTimeout{0};
+        // The HTTP upgrade message: its header, and the body of a refusal (a reply other than 101).
+        size_t maxUpgradeHeaderBytes = 8 * 1024;
+        size_t maxUpgradeBodyBytes = 16 * 1024;
     };
 
     struct Handlers {
@@ -107,7 +110,7 @@ protected:
     virtual std::pair<uint16_t, std::string> PeerClose() const = 0;
 
     // Completions, from the stream type.
-    void Upgraded(const boost::system::error_code& error);
+    void Upgraded(const boost::system::error_code& error, const std::string& finding);
     // True when the next frame should be read.
     bool FrameRead(const boost::system::error_code& error, bool text, std::string_view data);
     void FrameWritten(const boost::system::error_code& error);

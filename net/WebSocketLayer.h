@@ -1,7 +1,9 @@
 #pragma once
 // The layer a WebSocket stream reads and writes through. TCP, TLS and the fuzz targets' test
 // stream all sit behind this one type, so the WebSocket code is compiled once for all of them
-// (and each of them once, with one completion type). When the WebSocket library tears the
+// (and each of them once, with one completion type). Until the upgrade has passed, each read goes
+// through a WebSocketUpgradeScreen before the WebSocket library sees it, so a hostile upgrade
+// message fails the handshake instead of filling memory. When the WebSocket library tears the
 // connection down, the layer closes at once, where the library would wait for the peer to close
 // first: a peer that broke the protocol, or stopped reading, cannot hold the connection open.
 #include <array>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "net/WebSocketUpgradeScreen.h"
 
 class WebSocketLayer {
 public:
@@ -68,7 +72,8 @@ public:
         virtual void Close() = 0;
     };
 
-    explicit WebSocketLayer(std::unique_ptr<Stream> stream) : stream_(std::move(stream)) {}
+    WebSocketLayer(std::unique_ptr<Stream> stream, std::shared_ptr<WebSocketUpgradeScreen> screen)
+        : stream_(std::move(stream)), screen_(std::move(screen)) {}
 
     executor_type get_executor() { return stream_->Executor(); }
     Stream& Lower() { return *stream_; }
@@ -78,7 +83,7 @@ public:
     auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
         return boost::asio::async_initiate<Handler, void(boost::system::error_code, std::size_t)>(
             [this](auto&& completion, boost::asio::mutable_buffer into) {
-                stream_->ReadSome(into, Completion(std::forward<decltype(completion)>(completion)));
+                ReadSome(into, Completion(std::forward<decltype(completion)>(completion)));
             },
             handler, First(buffers));
     }
@@ -109,7 +114,10 @@ private:
         return {};
     }
 
+    void ReadSome(boost::asio::mutable_buffer into, Completion done);
+
     std::unique_ptr<Stream> stream_;
+    std::shared_ptr<WebSocketUpgradeScreen> screen_;
 };
 
 inline void beast_close_socket(WebSocketLayer& layer) { layer.Close(); }

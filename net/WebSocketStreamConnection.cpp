@@ -4,7 +4,13 @@ namespace websocket = boost::beast::websocket;
 
 WebSocketStreamConnection::WebSocketStreamConnection(Options options, Handlers handlers,
                                                      std::unique_ptr<WebSocketLayer::Stream> stream)
-    : WebSocketConnection(std::move(options), std::move(handlers)), ws_(std::move(stream)) {}
+    : WebSocketConnection(std::move(options), std::move(handlers)),
+      screen_(std::make_shared<WebSocketUpgradeScreen>(Settings().role == Role::Client
+                                                           ? WebSocketUpgradeScreen::Side::Response
+                                                           : WebSocketUpgradeScreen::Side::Request,
+                                                       Settings().maxUpgradeHeaderBytes,
+                                                       Settings().maxUpgradeBodyBytes)),
+      ws_(std::move(stream), screen_) {}
 
 void WebSocketStreamConnection::Configure(std::chrono::milliseconds handshakeTimeout) {
     websocket::stream_base::timeout timeouts{};
@@ -18,7 +24,7 @@ void WebSocketStreamConnection::Configure(std::chrono::milliseconds handshakeTim
 
 void WebSocketStreamConnection::Opened(const boost::system::error_code& error) {
     if (!error) ws_.text(true);
-    Upgraded(error);
+    Upgraded(error, screen_->Finding());
 }
 
 void WebSocketStreamConnection::ReadFrame() {

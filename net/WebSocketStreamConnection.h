@@ -38,6 +38,7 @@ private:
     void Post(std::function<void()> action) override;
     std::pair<uint16_t, std::string> PeerClose() const override;
 
+    std::shared_ptr<WebSocketUpgradeScreen> screen_;
     boost::beast::websocket::stream<WebSocketLayer> ws_;
     boost::beast::flat_buffer inbox_;
 };

@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <cctype>
+#include <exception>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -78,9 +79,13 @@ public:
         handlers.ended = [this, generation](const std::string& reason, bool wasOpen) {
             Report(generation, ClosedEvent{reason, wasOpen});
         };
-        connection_ = WebSocketConnection::Connect(io_, address_->secure ? tls_.get() : nullptr,
-                                                   {address_->host, address_->port, address_->path},
-                                                   ConnectionOptions(), std::move(handlers));
+        connection_.reset();
+        Guarded([&] {
+            connection_ = WebSocketConnection::Connect(io_, address_->secure ? tls_.get() : nullptr,
+                                                       {address_->host, address_->port, address_->path},
+                                                       ConnectionOptions(), std::move(handlers));
+        });
+        if (!connection_) return false;
         connecting_ = true;
         closeRequested_ = false;
         deadline_ = options_.clock() +
@@ -95,16 +100,20 @@ public:
                          options_.maxOutgoingFrameBytes, ")");
             return false;
         }
-        return connection_->Send(MakeSharedFrame(std::move(frame)));
+        bool queued = false;
+        Guarded([&] { queued = connection_->Send(MakeSharedFrame(std::move(frame))); });
+        return queued;
     }
 
     void Flush() {
         constexpr auto kMaxFlush = std::chrono::milliseconds(250);
         const auto until = std::chrono::steady_clock::now() + kMaxFlush;
-        while (connection_ && connection_->Writing() && std::chrono::steady_clock::now() < until) {
-            if (io_.stopped()) io_.restart();
-            io_.run_one_for(std::chrono::milliseconds(10));
-        }
+        Guarded([&] {
+            while (connection_ && connection_->Writing() && std::chrono::steady_clock::now() < until) {
+                if (io_.stopped()) io_.restart();
+                io_.run_one_for(std::chrono::milliseconds(10));
+            }
+        });
     }
 
     void Close(const std::string& reason) {
@@ -112,21 +121,23 @@ public:
         open_ = false;
         closeRequested_ = true;
         std::erase_if(pending_, [](const ChannelEvent& event) { return std::holds_alternative<FrameEvent>(event); });
-        connection_->Close(WebSocketConnection::CloseCode::Normal, reason);
+        Guarded([&] { connection_->Close(WebSocketConnection::CloseCode::Normal, reason); });
     }
 
     bool IsOpen() const { return open_; }
 
     void Poll(FrameChannelEvents& events) {
-        if (io_.stopped()) io_.restart();
-        for (size_t i = 0; i < options_.handlerBudget && io_.poll_one() > 0; ++i) {
-        }
-        if (connecting_ && options_.clock() >= deadline_) {
-            const std::string reason =
-                "connect timed out after " + std::to_string(options_.connectTimeout.count()) + " ms";
-            Log::Warning("WebSocketChannel: ", reason, " (", addressText_, ")");
-            connection_->Fail(reason);
-        }
+        Guarded([&] {
+            if (io_.stopped()) io_.restart();
+            for (size_t i = 0; i < options_.handlerBudget && io_.poll_one() > 0; ++i) {
+            }
+            if (connecting_ && options_.clock() >= deadline_) {
+                const std::string reason =
+                    "connect timed out after " + std::to_string(options_.connectTimeout.count()) + " ms";
+                Log::Warning("WebSocketChannel: ", reason, " (", addressText_, ")");
+                connection_->Fail(reason);
+            }
+        });
         std::vector<ChannelEvent> due;
         due.swap(pending_);
         for (auto& event : due) {
@@ -151,7 +162,27 @@ private:
         options.maxIncomingFrameBytes = options_.maxIncomingFrameBytes;
         options.maxQueuedBytes = options_.maxQueuedBytes;
         options.handshakeTimeout = options_.connectTimeout;
+        options.maxUpgradeHeaderBytes = options_.maxUpgradeHeaderBytes;
+        options.maxUpgradeBodyBytes = options_.maxUpgradeBodyBytes;
         return options;
+    }
+
+    // Nothing the transport throws (out of memory, a system error, anything) leaves the channel:
+    // the connection is lost, with a log line.
+    template <class Action>
+    void Guarded(Action&& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            Lost(error.what());
+        } catch (...) {
+            Lost("unknown error");
+        }
+    }
+
+    void Lost(const std::string& what) {
+        Log::Error("WebSocketChannel: the transport failed (", what, "); the connection is lost");
+        if (connection_) connection_->Fail("the transport failed: " + what);
     }
 
     template <class Event>

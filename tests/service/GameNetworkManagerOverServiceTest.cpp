@@ -2,6 +2,7 @@
 // over WebSocket against a poker-service child on 127.0.0.1. The same cases run on both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -100,14 +101,20 @@ struct ManagerOverService : ::testing::TestWithParam<Transport> {
         peer.reset();
     }
 
-    // Frames of 1 ms until `done` holds; sockets need real time, so this is bounded by a real deadline.
+    // Frames until `done` holds. Sockets need real time, so each frame moves the engine's clock by
+    // the real time it took (at least 1 µs): the client's time-outs then mean what they say, where
+    // frames of a fixed 1 ms ran its 10 s connect time-out out in a few real milliseconds.
     bool RunUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto last = std::chrono::steady_clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (now > deadline) return false;
             service->Poll();
             if (peer) peer->Service();
-            driver.StepFrame(1000);
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            last = now;
+            driver.StepFrame(std::max<int64_t>(took, 1));
         }
         return true;
     }

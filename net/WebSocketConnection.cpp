@@ -4,13 +4,19 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "net/WebSocketQueueBudget.h"
 
 namespace websocket = boost::beast::websocket;
 
 WebSocketConnection::WebSocketConnection(Options options, Handlers handlers)
-    : options_(std::move(options)), handlers_(std::move(handlers)) {}
+    : options_(std::move(options)), handlers_(std::move(handlers)) {
+    if (options_.budget) options_.budget->Join(*this);
+}
 
-WebSocketConnection::~WebSocketConnection() = default;
+WebSocketConnection::~WebSocketConnection() {
+    DropQueue();
+    if (options_.budget) options_.budget->Leave(*this);
+}
 
 std::string WebSocketConnection::CloseReasonText(const std::string& reason) {
     constexpr size_t kLimit = 123;
@@ -38,7 +44,12 @@ bool WebSocketConnection::Send(SharedFrame frame) {
         return false;
     }
     queuedBytes_ += frame->size();
+    if (options_.budget) options_.budget->Hold(frame);
     queue_.push_back(std::move(frame));
+    if (options_.budget) {
+        options_.budget->Shed();
+        if (ended_) return false;
+    }
     if (!writing_) WriteNext();
     return true;
 }
@@ -154,6 +165,7 @@ void WebSocketConnection::FrameWritten(const boost::system::error_code& error) {
     }
     if (!queue_.empty()) {
         queuedBytes_ -= queue_.front()->size();
+        if (options_.budget) options_.budget->Release(queue_.front());
         queue_.pop_front();
     }
     WriteNext();
@@ -176,6 +188,7 @@ void WebSocketConnection::FailWithClose(CloseCode code, const std::string& reaso
     // What is queued is not for a peer that broke the protocol; the frame being written finishes.
     while (queue_.size() > (writing_ ? 1u : 0u)) {
         queuedBytes_ -= queue_.back()->size();
+        if (options_.budget) options_.budget->Release(queue_.back());
         queue_.pop_back();
     }
     if (!writing_) StartClose();
@@ -185,6 +198,7 @@ void WebSocketConnection::Overflow(const std::string& reason) {
     if (ended_) return;
     ended_ = true;
     DropQueue();
+    if (options_.budget) options_.budget->Leave(*this);
     CloseSocket();
     if (reported_) return;
     reported_ = true;
@@ -195,6 +209,9 @@ void WebSocketConnection::Overflow(const std::string& reason) {
 }
 
 void WebSocketConnection::DropQueue() {
+    if (options_.budget) {
+        for (const auto& frame : queue_) options_.budget->Release(frame);
+    }
     queue_.clear();
     queuedBytes_ = 0;
 }

@@ -28,6 +28,8 @@ class context;
 }
 }  // namespace boost::asio
 
+class WebSocketQueueBudget;
+
 class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnection> {
 public:
     enum class Role { Client, Server };
@@ -45,6 +47,8 @@ public:
         // Bytes waiting to be written beyond which the peer counts as not reading: the connection
         // ends at once and its queue is dropped.
         size_t maxQueuedBytes = 8u << 20;
+        // The queues of many connections together; none: no bound beyond each one's own.
+        std::shared_ptr<WebSocketQueueBudget> budget;
         // The upgrade request or response, until the handshake is done, and the close handshake.
         std::chrono::milliseconds handshakeTimeout{10'000};
         // Silence after which the peer is pinged, and dropped when the ping goes unanswered; 0: never.
@@ -131,6 +135,8 @@ private:
     void Report(const std::string& reason);
     const char* PeerRole() const;
     LogLevel EndLevel() const;
+
+    friend class WebSocketQueueBudget;
 
     Options options_;
     Handlers handlers_;

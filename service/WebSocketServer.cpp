@@ -1,13 +1,16 @@
 #include "service/WebSocketServer.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
 #include "net/ServiceFrameCodec.h"
 #include "net/WebSocketConnection.h"
+#include "net/WebSocketQueueBudget.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/ServiceConnection.h"
 
@@ -20,13 +23,44 @@ std::string EndpointName(const tcp::endpoint& endpoint) {
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     return host + ":" + std::to_string(endpoint.port());
 }
+
+// A warning that may repeat thousands of times a second (the accept loop's) is written once per
+// interval; the next line says how many were held back.
+class QuietWarning {
+public:
+    explicit QuietWarning(std::chrono::seconds interval) : interval_(interval) {}
+
+    void Write(const std::string& line) {
+        const auto now = std::chrono::steady_clock::now();
+        if (written_ && now - last_ < interval_) {
+            ++held_;
+            return;
+        }
+        Log::Warning("WebSocketServer: ", line,
+                     held_ > 0 ? " (" + std::to_string(held_) + " more like it since the last line)" : "");
+        written_ = true;
+        last_ = now;
+        held_ = 0;
+    }
+
+private:
+    std::chrono::seconds interval_;
+    std::chrono::steady_clock::time_point last_;
+    bool written_ = false;
+    size_t held_ = 0;
+};
+
+constexpr std::chrono::milliseconds kFirstAcceptBackoff{10};
+constexpr std::chrono::milliseconds kLongestAcceptBackoff{1000};
+constexpr std::chrono::seconds kWarningInterval{10};
 }  // namespace
 
 class WebSocketServer::Impl {
 public:
     class Client;
 
-    Impl(MultiplayerServiceHost& host, Options options) : host_(host), options_(options) {}
+    Impl(MultiplayerServiceHost& host, Options options)
+        : host_(host), options_(options), budget_(std::make_shared<WebSocketQueueBudget>(options.maxQueuedBytesTotal)) {}
     ~Impl();
 
     bool Listen(const std::string& address, uint16_t port);
@@ -46,9 +80,19 @@ public:
 
 private:
     void Accept();
+    void Accepted(tcp::socket socket);
+    // Accepting fails while descriptors run out: wait, longer each time, instead of spinning.
+    void BackOff(const boost::system::error_code& error);
 
     asio::io_context io_{1};
     tcp::acceptor acceptor_{io_};
+    asio::steady_timer backoffTimer_{io_};
+    std::chrono::milliseconds backoff_{0};
+    QuietWarning acceptWarnings_{kWarningInterval};
+    QuietWarning refusalWarnings_{kWarningInterval};
+    std::shared_ptr<WebSocketQueueBudget> budget_;
+    // Clients by remote IP address.
+    std::unordered_map<std::string, size_t> perAddress_;
     uint16_t port_ = 0;
     bool accepting_ = false;
     // Every client from its TCP accept to its end, in the handshake or open.
@@ -58,7 +102,8 @@ private:
 // One client as the host sees it, over its WebSocket connection.
 class WebSocketServer::Impl::Client final : public ServiceConnection {
 public:
-    Client(Impl& server, std::string peer) : server_(server), peer_(std::move(peer)) {}
+    Client(Impl& server, std::string peer, std::string address)
+        : server_(server), peer_(std::move(peer)), address_(std::move(address)) {}
 
     void Start(tcp::socket socket) {
         WebSocketConnection::Handlers handlers;
@@ -68,14 +113,14 @@ public:
         connection_ = WebSocketConnection::Accept(std::move(socket), server_.ConnectionOptions(peer_), std::move(handlers));
     }
 
-    void Send(std::string frame) override {
+    void Send(SharedFrame frame) override {
         if (!connection_->IsOpen()) return;
-        if (frame.size() > server_.options_.maxOutgoingFrameBytes) {
-            Log::Warning("WebSocketServer: dropping a frame of ", frame.size(), " bytes to ", peer_, " (limit ",
+        if (frame->size() > server_.options_.maxOutgoingFrameBytes) {
+            Log::Warning("WebSocketServer: dropping a frame of ", frame->size(), " bytes to ", peer_, " (limit ",
                          server_.options_.maxOutgoingFrameBytes, ")");
             return;
         }
-        connection_->Send(MakeSharedFrame(std::move(frame)));
+        connection_->Send(std::move(frame));
     }
 
     void Close(const std::string& reason) override { CloseWith(WebSocketConnection::CloseCode::PolicyError, reason); }
@@ -96,10 +141,12 @@ public:
         id_ = id;
     }
     ConnectionId Id() const { return id_; }
+    const std::string& Address() const { return address_; }
 
 private:
     Impl& server_;
     std::string peer_;
+    std::string address_;
     std::shared_ptr<WebSocketConnection> connection_;
     bool accepted_ = false;
     ConnectionId id_ = 0;
@@ -113,6 +160,7 @@ WebSocketConnection::Options WebSocketServer::Impl::ConnectionOptions(const std:
     options.product = "poker-service";
     options.maxIncomingFrameBytes = options_.maxIncomingFrameBytes;
     options.maxQueuedBytes = options_.maxQueuedBytes;
+    options.budget = budget_;
     options.handshakeTimeout = options_.handshakeTimeout;
     options.idleTimeout = options_.idleTimeout;
     return options;
@@ -149,28 +197,51 @@ bool WebSocketServer::Impl::Listen(const std::string& address, uint16_t port) {
 }
 
 void WebSocketServer::Impl::Accept() {
-    acceptor_.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
         if (!accepting_) return;
-        if (ec) {
-            Log::Warning("WebSocketServer: accepting a connection failed: ", ec.message());
-        } else {
-            boost::system::error_code endpointError;
-            const auto remote = socket.remote_endpoint(endpointError);
-            const std::string peer = endpointError ? "unknown peer" : EndpointName(remote);
-            if (clients_.size() >= options_.maxConnections) {
-                Log::Warning("WebSocketServer: refusing ", peer, ": ", options_.maxConnections,
-                             " connections already");
-                boost::system::error_code ignored;
-                socket.close(ignored);
-            } else {
-                auto client = std::make_unique<Client>(*this, peer);
-                Client& started = *client;
-                clients_.emplace(client.get(), std::move(client));
-                started.Start(std::move(socket));
-            }
+        if (error) {
+            BackOff(error);
+            return;
         }
+        backoff_ = std::chrono::milliseconds(0);
+        Accepted(std::move(socket));
         Accept();
     });
+}
+
+void WebSocketServer::Impl::BackOff(const boost::system::error_code& error) {
+    backoff_ = backoff_.count() == 0 ? kFirstAcceptBackoff : std::min(backoff_ * 2, kLongestAcceptBackoff);
+    acceptWarnings_.Write("accepting a connection failed: " + error.message() + "; trying again in " +
+                          std::to_string(backoff_.count()) + " ms");
+    backoffTimer_.expires_after(backoff_);
+    backoffTimer_.async_wait([this](const boost::system::error_code& cancelled) {
+        if (!cancelled && accepting_) Accept();
+    });
+}
+
+void WebSocketServer::Impl::Accepted(tcp::socket socket) {
+    boost::system::error_code endpointError;
+    const auto remote = socket.remote_endpoint(endpointError);
+    const std::string peer = endpointError ? "unknown peer" : EndpointName(remote);
+    const std::string address = endpointError ? peer : remote.address().to_string();
+    std::string refusal;
+    if (clients_.size() >= options_.maxConnections) {
+        refusal = std::to_string(options_.maxConnections) + " connections already";
+    } else if (perAddress_[address] >= options_.maxConnectionsPerAddress) {
+        refusal = std::to_string(options_.maxConnectionsPerAddress) + " connections from " + address + " already";
+    }
+    if (!refusal.empty()) {
+        if (perAddress_[address] == 0) perAddress_.erase(address);
+        refusalWarnings_.Write("refusing " + peer + ": " + refusal);
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    ++perAddress_[address];
+    auto client = std::make_unique<Client>(*this, peer, address);
+    Client& started = *client;
+    clients_.emplace(client.get(), std::move(client));
+    started.Start(std::move(socket));
 }
 
 void WebSocketServer::Impl::OnOpened(Client& client) {
@@ -183,6 +254,7 @@ void WebSocketServer::Impl::OnEnded(Client& client, const std::string& reason) {
     // Keeps the client alive through the host's call.
     const auto keep = std::move(found->second);
     clients_.erase(found);
+    if (--perAddress_[client.Address()] == 0) perAddress_.erase(client.Address());
     if (client.Accepted()) host_.OnClosed(client.Id(), reason);
 }
 
@@ -204,6 +276,7 @@ void WebSocketServer::Impl::CloseAll(const std::string& reason) {
         accepting_ = false;
         boost::system::error_code ignored;
         acceptor_.close(ignored);
+        backoffTimer_.cancel();
     }
     std::vector<Client*> open;
     open.reserve(clients_.size());

@@ -13,10 +13,14 @@ namespace {
 class FakeConnection : public ServiceConnection {
 public:
     std::vector<std::string> sent;
+    std::vector<SharedFrame> buffers;
     bool closed = false;
     std::string reason;
 
-    void Send(std::string frame) override { sent.push_back(std::move(frame)); }
+    void Send(SharedFrame frame) override {
+        sent.push_back(*frame);
+        buffers.push_back(std::move(frame));
+    }
     void Close(const std::string& why) override {
         closed = true;
         reason = why;
@@ -229,4 +233,23 @@ TEST_F(HostTest, ConnectionsThatSendNothingAreClosedAfterTheTimeOut) {
     host.OnFrame(talking.id, R"({"kind":"ping","time":2})");
     AdvanceMillis(60'000);
     EXPECT_FALSE(talking.connection.closed);
+}
+
+TEST_F(HostTest, AnEventReachesEveryRecipientAsOneSharedBuffer) {
+    Client& sender = Connect();
+    Enter(sender, "T1", 0);
+    std::vector<Client*> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(&Connect());
+        Enter(*others.back(), "T1", 0);
+    }
+    for (Client* other : others) other->connection.buffers.clear();
+    Raise(sender, 9);
+    const std::string* shared = nullptr;
+    for (Client* other : others) {
+        ASSERT_EQ(other->connection.buffers.size(), 1u);
+        if (!shared) shared = other->connection.buffers[0].get();
+        EXPECT_EQ(other->connection.buffers[0].get(), shared) << "a copy per recipient";
+    }
+    EXPECT_EQ(EventContents(others[0]->connection, 9).size(), 1u);
 }

@@ -5,8 +5,9 @@
 // binary, masked or invalid frame, nothing at all) ends in one `ended` report with a log line.
 //
 // Every connection reports `ended` exactly once, and nothing after it. The report comes from an
-// I/O handler (or one posted to the context), never from inside Send or Close; only Fail reports
-// at once, for an owner that ends the connection from its own poll.
+// I/O handler (or one posted to the context), never from inside Send, nor from inside Close of an
+// open connection; Fail, and Close during the handshake, report at once, for an owner that ends
+// the connection from its own poll.
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
@@ -85,6 +86,7 @@ public:
     // over its queue limit, which ends it.
     bool Send(SharedFrame frame);
     // Sends what is queued, then the close frame; ends when the peer answers or the time-out passes.
+    // During the handshake it ends, and reports, at once.
     void Close(CloseCode code, const std::string& reason);
     // Ends now and reports now.
     void Fail(const std::string& reason);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -378,46 +378,40 @@ TEST_F(WebSocketServerTest, AllQueuesTogetherAreBoundedAndTheFurthestBehindGoFir
     EXPECT_TRUE(sender.events.closedReasons.empty());
     EXPECT_TRUE(Answers(reader, 11));
 }
-// Leaves this process no file descriptor to spare, for as long as it lives.
-class DescriptorsExhausted {
-public:
-    DescriptorsExhausted() {
-        getrlimit(RLIMIT_NOFILE, &saved_);
-        int highest = 0;
-        if (DIR* open = opendir("/proc/self/fd")) {
-            while (const dirent* entry = readdir(open)) highest = std::max(highest, std::atoi(entry->d_name));
-            closedir(open);
+// The listening socket of `port` in this process, shut for reading: from then on every accept on
+// it fails at once (EINVAL), as it fails when descriptors run out, but leaves the process the
+// descriptors its sanitizers need.
+bool BreakListener(uint16_t port) {
+    DIR* open = opendir("/proc/self/fd");
+    if (!open) return false;
+    bool broken = false;
+    while (const dirent* entry = readdir(open)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        int listening = 0;
+        socklen_t flag = sizeof listening;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 && address.sin_family == AF_INET &&
+            ntohs(address.sin_port) == port && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag) == 0 &&
+            listening) {
+            broken = shutdown(fd, SHUT_RD) == 0;
         }
-        rlimit low = saved_;
-        low.rlim_cur = static_cast<rlim_t>(highest + 8);
-        setrlimit(RLIMIT_NOFILE, &low);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler_.push_back(fd);
     }
-    ~DescriptorsExhausted() {
-        for (const int fd : filler_) ::close(fd);
-        setrlimit(RLIMIT_NOFILE, &saved_);
-    }
+    closedir(open);
+    return broken;
+}
 
-private:
-    rlimit saved_{};
-    std::vector<int> filler_;
-};
-
-TEST_F(WebSocketServerTest, RunningOutOfDescriptorsBacksOffInsteadOfSpinning) {
-    // Connected in the kernel's backlog, waiting to be accepted.
-    std::vector<std::unique_ptr<WebSocketRawPeer>> waiting;
-    for (int i = 0; i < 3; ++i) waiting.push_back(std::make_unique<WebSocketRawPeer>(server->Port(), [] {}));
-    {
-        DescriptorsExhausted exhausted;
-        size_t handlers = 0;
-        for (int i = 0; i < 200; ++i) handlers += server->Poll();
-        const auto& lines = log.Lines();
-        const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find("accepting a connection failed") != std::string::npos;
-        });
-        EXPECT_EQ(failures, 1);
-        EXPECT_LT(handlers, 50u);
-    }
-    EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 3; }));
+TEST_F(WebSocketServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
+    Client& open = Connect();
+    ASSERT_TRUE(BreakListener(server->Port()));
+    size_t handlers = 0;
+    for (int i = 0; i < 200; ++i) handlers += server->Poll();
+    const auto& lines = log.Lines();
+    const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("accepting a connection failed") != std::string::npos;
+    });
+    EXPECT_EQ(failures, 1);
+    EXPECT_LT(handlers, 50u);
+    EXPECT_TRUE(Answers(open, 12)) << "the connections it has are served meanwhile";
 }
 }  // namespace

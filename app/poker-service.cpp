@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -22,11 +23,14 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 void Usage(std::ostream& out) {
-    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT] [--allow-remote] [--quiet]\n"
-                 "  --listen        IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
-                 "  --backend       web back end that web remote calls are forwarded to\n"
-                 "  --allow-remote  permit a listen address other than loopback\n"
-           "  --quiet         log warnings and errors only\n";
+    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT] [--allow-remote]\n"
+           "                    [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
+           "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
+           "  --backend          web back end that web remote calls are forwarded to\n"
+           "  --allow-remote     permit a listen address other than loopback\n"
+           "  --max-per-address  connections from one IP address at a time (default 256)\n"
+           "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
+           "  --quiet            log warnings and errors only\n";
 }
 
 struct ListenAddress {
@@ -59,6 +63,18 @@ bool IsLoopback(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+// A whole number from 1 to `limit`, or nothing.
+std::optional<size_t> ParseCount(const std::string& text, size_t limit) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<size_t>(c - '0');
+    }
+    if (value == 0 || value > limit) return std::nullopt;
+    return value;
+}
+
 int64_t NowMicros() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -69,6 +85,7 @@ int main(int argc, char** argv) {
     std::string listenText = "127.0.0.1:5055";
     std::string backend;
     bool allowRemote = false;
+    WebSocketServer::Options serverOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -84,6 +101,20 @@ int main(int argc, char** argv) {
             backend = value();
         } else if (arg == "--allow-remote") {
             allowRemote = true;
+        } else if (arg == "--max-per-address" || arg == "--max-queued-mib") {
+            const std::string text = value();
+            const bool perAddress = arg == "--max-per-address";
+            const auto count = ParseCount(text, perAddress ? serverOptions.maxConnections : 64 * 1024);
+            if (!count) {
+                std::cerr << "poker-service: " << arg << " takes a whole number from 1 to "
+                          << (perAddress ? serverOptions.maxConnections : 64 * 1024) << ", not \"" << text << "\"\n";
+                return 2;
+            }
+            if (perAddress) {
+                serverOptions.maxConnectionsPerAddress = *count;
+            } else {
+                serverOptions.maxQueuedBytesTotal = *count << 20;
+            }
         } else if (arg == "--quiet") {
             Log::SetMinimumLevel(LogLevel::Warning);
         } else if (arg == "--help" || arg == "-h") {
@@ -120,7 +151,7 @@ int main(int argc, char** argv) {
         gateway = http.get();
         host.SetBackendGateway(std::move(http));
     }
-    WebSocketServer server(host);
+    WebSocketServer server(host, serverOptions);
     if (!server.Listen(listen.host, listen.port)) return 1;
     const bool ipv6 = listen.host.find(':') != std::string::npos;
     std::cout << "poker-service listening on " << (ipv6 ? "[" + listen.host + "]" : listen.host) << ":"

@@ -3,9 +3,9 @@
 InProcessConnection::InProcessConnection(std::shared_ptr<InProcessChannelPipe> pipe, std::string peerName)
     : pipe_(std::move(pipe)), peerName_(std::move(peerName)) {}
 
-void InProcessConnection::Send(std::string frame) {
+void InProcessConnection::Send(SharedFrame frame) {
     if (closed_) return;
-    pipe_->toClient.push_back({InProcessChannelPipe::Signal::Frame, std::move(frame)});
+    pipe_->toClient.push_back({InProcessChannelPipe::Signal::Frame, *frame});
 }
 
 void InProcessConnection::Close(const std::string& reason) {

@@ -11,7 +11,7 @@ class InProcessConnection : public ServiceConnection {
 public:
     InProcessConnection(std::shared_ptr<InProcessChannelPipe> pipe, std::string peerName);
 
-    void Send(std::string frame) override;
+    void Send(SharedFrame frame) override;
     void Close(const std::string& reason) override;
     std::string PeerName() const override { return peerName_; }
 

@@ -246,11 +246,15 @@ ServiceRoom* MultiplayerServiceHost::FindRoomOf(const Session& session) {
     return found == rooms_.end() ? nullptr : found->second.get();
 }
 
-void MultiplayerServiceHost::Send(Connection& connection, const std::string& frame) {
+void MultiplayerServiceHost::Send(Connection& connection, std::string frame) {
+    if (!connection.closed) connection.link->Send(MakeSharedFrame(std::move(frame)));
+}
+
+void MultiplayerServiceHost::Send(Connection& connection, const SharedFrame& frame) {
     if (!connection.closed) connection.link->Send(frame);
 }
 
-void MultiplayerServiceHost::SendToSession(SessionId id, const std::string& frame) {
+void MultiplayerServiceHost::SendToSession(SessionId id, const SharedFrame& frame) {
     const Session* session = FindSession(id);
     if (!session || session->connection == 0) return;
     const auto found = connections_.find(session->connection);

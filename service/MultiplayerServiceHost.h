@@ -158,8 +158,9 @@ private:
     void Link(Session& session, ConnectionId connection);
     Session* FindSession(SessionId id);
     ServiceRoom* FindRoomOf(const Session& session);
-    void Send(Connection& connection, const std::string& frame);
-    void SendToSession(SessionId id, const std::string& frame);
+    void Send(Connection& connection, std::string frame);
+    void Send(Connection& connection, const SharedFrame& frame);
+    void SendToSession(SessionId id, const SharedFrame& frame);
     void Refuse(Connection& connection, std::optional<int64_t> requestId, const std::string& reason);
     // Tells the client why, closes the connection and lets its player go.
     void Drop(Connection& connection, std::string_view cause, const std::string& message);

@@ -119,7 +119,7 @@ void MultiplayerServiceHost::CreateAndJoin(Connection& connection, Session& sess
     }
     auto room = std::make_unique<ServiceRoom>(
         name, ServiceFrameConversion::FromRecord(lobby), ServiceFrameConversion::FromRecord(options),
-        [this](SessionId id, const std::string& frame) { SendToSession(id, frame); }, now_);
+        [this](SessionId id, const SharedFrame& frame) { SendToSession(id, frame); }, now_);
     if (factory) {
         auto plugin = (*factory)(*room);
         if (!plugin) {

@@ -66,7 +66,8 @@ RoomRecord ServiceRoom::Record() const {
     return record;
 }
 
-void ServiceRoom::Broadcast(const std::string& frame, int except) {
+void ServiceRoom::Broadcast(std::string text, int except) {
+    const SharedFrame frame = MakeSharedFrame(std::move(text));
     for (const auto& actor : actors_) {
         if (!actor.player.IsInactive && actor.player.ActorNumber != except) outbox_(actor.session, frame);
     }
@@ -80,8 +81,8 @@ int ServiceRoom::Join(SessionId session, const std::string& userId, const JsonVa
     actor.session = session;
     actors_.push_back(actor);
     const RoomPlayer player = actor.player;
-    outbox_(session, ServiceFrameCodec::Encode(JoinedRoomFrame{.id = requestId, .room = Record(),
-                                                               .actorNumber = player.ActorNumber}));
+    outbox_(session, MakeSharedFrame(ServiceFrameCodec::Encode(
+                         JoinedRoomFrame{.id = requestId, .room = Record(), .actorNumber = player.ActorNumber})));
     Broadcast(ServiceFrameCodec::Encode(PlayerEnteredFrame{.player = ServiceFrameConversion::ToRecord(player)}),
               player.ActorNumber);
     CallPlugin([&](RoomPlugin& plugin) { plugin.OnPlayerJoined(player); });
@@ -96,8 +97,8 @@ void ServiceRoom::Rejoin(int actorNumber, SessionId session, int64_t requestId) 
     actor->inactiveUntil.reset();
     actor->session = session;
     const RoomPlayer player = actor->player;
-    outbox_(session, ServiceFrameCodec::Encode(JoinedRoomFrame{.id = requestId, .room = Record(),
-                                                               .actorNumber = actorNumber}));
+    outbox_(session, MakeSharedFrame(ServiceFrameCodec::Encode(
+                         JoinedRoomFrame{.id = requestId, .room = Record(), .actorNumber = actorNumber})));
     if (wasInactive) {
         Broadcast(ServiceFrameCodec::Encode(PlayerEnteredFrame{.player = ServiceFrameConversion::ToRecord(player)}),
                   actorNumber);
@@ -228,7 +229,8 @@ void ServiceRoom::SendEvent(const std::vector<int>& actorNumbers, uint8_t code, 
         Log::Warning("Service: room ", name_, " dropped an event with code 0");
         return;
     }
-    const std::string frame = ServiceFrameCodec::Encode(EventFrame{.code = code, .content = content, .sender = sender});
+    const SharedFrame frame =
+        MakeSharedFrame(ServiceFrameCodec::Encode(EventFrame{.code = code, .content = content, .sender = sender}));
     for (const int actorNumber : actorNumbers) {
         const Actor* actor = Find(actorNumber);
         if (actor && !actor->player.IsInactive) outbox_(actor->session, frame);

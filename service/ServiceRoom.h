@@ -14,12 +14,13 @@
 #include "service/RoomContext.h"
 #include "service/RoomPlugin.h"
 #include "net/ServiceFrame.h"
+#include "net/SharedFrame.h"
 
 class ServiceRoom : public RoomContext {
 public:
     using SessionId = uint64_t;
     // Sends a frame to a player session's live connection; does nothing when it has none.
-    using Outbox = std::function<void(SessionId session, const std::string& frame)>;
+    using Outbox = std::function<void(SessionId session, const SharedFrame& frame)>;
 
     ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Outbox outbox, const int64_t& nowMicros);
     ~ServiceRoom() override;
@@ -69,8 +70,8 @@ private:
     Actor* Find(int actorNumber);
     const Actor* Find(int actorNumber) const;
     RoomRecord Record() const;
-    // To every active actor but `except`.
-    void Broadcast(const std::string& frame, int except = 0);
+    // To every active actor but `except`, one buffer for all.
+    void Broadcast(std::string frame, int except = 0);
     void SendEvent(const std::vector<int>& actorNumbers, uint8_t code, const JsonValue& content, int sender);
     // Leaves the actor inactive when the room keeps players, else removes it; gives its last state.
     RoomPlayer Release(int actorNumber, bool keepInactive);

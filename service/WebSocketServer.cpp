@@ -1,45 +1,66 @@
 #include "service/WebSocketServer.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-#include <deque>
+#include <boost/asio/steady_timer.hpp>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
+#include "net/ServiceFrameCodec.h"
+#include "net/WebSocketConnection.h"
+#include "net/WebSocketQueueBudget.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/ServiceConnection.h"
-#include "net/ServiceFrameCodec.h"
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-// A close frame carries at most 123 bytes of reason; cut on a UTF-8 character boundary.
-std::string CloseReasonText(const std::string& reason) {
-    constexpr size_t kLimit = 123;
-    if (reason.size() <= kLimit) return reason;
-    size_t cut = kLimit;
-    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
-    return reason.substr(0, cut);
-}
-
 std::string EndpointName(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     return host + ":" + std::to_string(endpoint.port());
 }
+
+// A warning that may repeat thousands of times a second (the accept loop's) is written once per
+// interval; the next line says how many were held back.
+class QuietWarning {
+public:
+    explicit QuietWarning(std::chrono::seconds interval) : interval_(interval) {}
+
+    void Write(const std::string& line) {
+        const auto now = std::chrono::steady_clock::now();
+        if (written_ && now - last_ < interval_) {
+            ++held_;
+            return;
+        }
+        Log::Warning("WebSocketServer: ", line,
+                     held_ > 0 ? " (" + std::to_string(held_) + " more like it since the last line)" : "");
+        written_ = true;
+        last_ = now;
+        held_ = 0;
+    }
+
+private:
+    std::chrono::seconds interval_;
+    std::chrono::steady_clock::time_point last_;
+    bool written_ = false;
+    size_t held_ = 0;
+};
+
+constexpr std::chrono::milliseconds kFirstAcceptBackoff{10};
+constexpr std::chrono::milliseconds kLongestAcceptBackoff{1000};
+constexpr std::chrono::seconds kWarningInterval{10};
 }  // namespace
 
 class WebSocketServer::Impl {
 public:
     class Client;
 
-    Impl(MultiplayerServiceHost& host, Options options) : host_(host), options_(options) {}
+    Impl(MultiplayerServiceHost& host, Options options)
+        : host_(host), options_(options), budget_(std::make_shared<WebSocketQueueBudget>(options.maxQueuedBytesTotal)) {}
     ~Impl();
 
     bool Listen(const std::string& address, uint16_t port);
@@ -52,92 +73,65 @@ public:
     // Called by a client once its handshake is done and when it has ended.
     void OnOpened(Client& client);
     void OnEnded(Client& client, const std::string& reason);
+    WebSocketConnection::Options ConnectionOptions(const std::string& peer) const;
 
     MultiplayerServiceHost& host_;
     const Options options_;
 
 private:
     void Accept();
+    void Accepted(tcp::socket socket);
+    // Accepting fails while descriptors run out: wait, longer each time, instead of spinning.
+    void BackOff(const boost::system::error_code& error);
 
     asio::io_context io_{1};
     tcp::acceptor acceptor_{io_};
+    asio::steady_timer backoffTimer_{io_};
+    std::chrono::milliseconds backoff_{0};
+    QuietWarning acceptWarnings_{kWarningInterval};
+    QuietWarning refusalWarnings_{kWarningInterval};
+    std::shared_ptr<WebSocketQueueBudget> budget_;
+    // Clients by remote IP address.
+    std::unordered_map<std::string, size_t> perAddress_;
     uint16_t port_ = 0;
     bool accepting_ = false;
     // Every client from its TCP accept to its end, in the handshake or open.
-    std::unordered_map<Client*, std::shared_ptr<Client>> clients_;
+    std::unordered_map<Client*, std::unique_ptr<Client>> clients_;
 };
 
-// One client: handshake, read loop, write queue, close. Handlers hold it alive until they have run.
-class WebSocketServer::Impl::Client final : public ServiceConnection, public std::enable_shared_from_this<Client> {
+// One client as the host sees it, over its WebSocket connection.
+class WebSocketServer::Impl::Client final : public ServiceConnection {
 public:
-    Client(Impl& server, tcp::socket socket, std::string peer)
-        : server_(server), ws_(std::move(socket)), peer_(std::move(peer)) {}
+    Client(Impl& server, std::string peer, std::string address)
+        : server_(server), peer_(std::move(peer)), address_(std::move(address)) {}
 
-    void Start() {
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
-        websocket::stream_base::timeout timeouts{};
-        timeouts.handshake_timeout = server_.options_.handshakeTimeout;
-        timeouts.idle_timeout = server_.options_.idleTimeout;
-        timeouts.keep_alive_pings = true;
-        ws_.set_option(timeouts);
-        ws_.read_message_max(server_.options_.maxIncomingFrameBytes);
-        ws_.set_option(websocket::stream_base::decorator(
-            [](websocket::response_type& response) { response.set(beast::http::field::server, "poker-service"); }));
-        ws_.async_accept([self = shared_from_this()](const beast::error_code& ec) {
-            if (self->ended_) return;
-            if (ec) {
-                Log::Warning("WebSocketServer: handshake with ", self->peer_, " failed: ", ec.message());
-                self->End("handshake failed: " + ec.message());
-                return;
-            }
-            self->ws_.text(true);
-            self->open_ = true;
-            self->server_.OnOpened(*self);
-            if (!self->ended_) self->Read();
-        });
+    void Start(tcp::socket socket) {
+        WebSocketConnection::Handlers handlers;
+        handlers.opened = [this] { server_.OnOpened(*this); };
+        handlers.frame = [this](std::string_view frame) { server_.host_.OnFrame(id_, frame); };
+        handlers.ended = [this](const std::string& reason, bool) { server_.OnEnded(*this, reason); };
+        connection_ = WebSocketConnection::Accept(std::move(socket), server_.ConnectionOptions(peer_), std::move(handlers));
     }
 
-    void Send(std::string frame) override {
-        if (ended_ || closing_) return;
-        if (frame.size() > server_.options_.maxOutgoingFrameBytes) {
-            Log::Warning("WebSocketServer: dropping a frame of ", frame.size(), " bytes to ", peer_, " (limit ",
+    void Send(SharedFrame frame) override {
+        if (!connection_->IsOpen()) return;
+        if (frame->size() > server_.options_.maxOutgoingFrameBytes) {
+            Log::Warning("WebSocketServer: dropping a frame of ", frame->size(), " bytes to ", peer_, " (limit ",
                          server_.options_.maxOutgoingFrameBytes, ")");
             return;
         }
-        if (queuedBytes_ + frame.size() > server_.options_.maxQueuedBytes) {
-            Log::Warning("WebSocketServer: ", peer_, " does not read its frames; closing");
-            CloseWith(websocket::close_code::try_again_later, "too many unread frames");
-            return;
-        }
-        queuedBytes_ += frame.size();
-        outbox_.push_back(std::move(frame));
-        if (!writing_) WriteNext();
+        connection_->Send(std::move(frame));
     }
 
-    void Close(const std::string& reason) override { CloseWith(websocket::close_code::policy_error, reason); }
+    void Close(const std::string& reason) override { CloseWith(WebSocketConnection::CloseCode::PolicyError, reason); }
 
     std::string PeerName() const override { return peer_; }
 
-    void CloseWith(websocket::close_code code, const std::string& reason) {
-        if (ended_ || closing_) return;
-        closing_ = true;
-        closeCode_ = code;
-        closeReason_ = reason;
-        if (!open_) {
-            // Still in the handshake: nothing to say goodbye to.
-            End(reason);
-            return;
-        }
-        if (!writing_) StartClose();
-    }
+    void CloseWith(WebSocketConnection::CloseCode code, const std::string& reason) { connection_->Close(code, reason); }
 
     // The server is going away: the host forgets the connection now, while it still exists.
     void Abandon() {
-        if (ended_) return;
-        ended_ = true;
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        connection_->Abandon();
         if (accepted_) server_.host_.OnClosed(id_, "the server stopped");
     }
 
@@ -147,112 +141,30 @@ public:
         id_ = id;
     }
     ConnectionId Id() const { return id_; }
+    const std::string& Address() const { return address_; }
 
 private:
-    void Read() {
-        ws_.async_read(inbox_, [self = shared_from_this()](const beast::error_code& ec, size_t) {
-            if (self->ended_) return;
-            if (ec) {
-                self->OnReadError(ec);
-                return;
-            }
-            if (!self->ws_.got_text()) {
-                Log::Warning("WebSocketServer: ", self->peer_, " sent a binary frame; closing");
-                self->inbox_.consume(self->inbox_.size());
-                self->Close("binary frames are not accepted");
-                self->Read();
-                return;
-            }
-            const auto data = self->inbox_.cdata();
-            if (!self->closing_) {
-                self->server_.host_.OnFrame(self->id_,
-                                            std::string_view(static_cast<const char*>(data.data()), data.size()));
-            }
-            self->inbox_.consume(self->inbox_.size());
-            if (!self->ended_) self->Read();
-        });
-    }
-
-    void OnReadError(const beast::error_code& ec) {
-        if (closing_) {
-            End(closeReason_);
-            return;
-        }
-        std::string reason;
-        // A close frame that came in counts even when the TCP teardown after it failed.
-        if (ec == websocket::error::closed || ws_.reason().code != websocket::close_code::none) {
-            const auto& closed = ws_.reason();
-            reason = "closed by the client (" + std::to_string(closed.code) + ")";
-            if (!closed.reason.empty()) reason += ": " + std::string(closed.reason.data(), closed.reason.size());
-            Log::Info("WebSocketServer: ", peer_, " ", reason);
-        } else if (ec == websocket::error::message_too_big) {
-            reason = "frame over " + std::to_string(server_.options_.maxIncomingFrameBytes) + " bytes";
-            Log::Warning("WebSocketServer: ", peer_, " sent a ", reason, "; closing");
-        } else if (ec == websocket::error::bad_frame_payload) {
-            reason = "text frame that is not UTF-8";
-            Log::Warning("WebSocketServer: ", peer_, " sent a ", reason, "; closing");
-        } else if (ec == websocket::condition::protocol_violation) {
-            reason = "WebSocket protocol violation: " + ec.message();
-            Log::Warning("WebSocketServer: ", peer_, " broke the WebSocket protocol (", ec.message(), "); closing");
-        } else {
-            reason = "connection lost: " + ec.message();
-            Log::Info("WebSocketServer: ", peer_, " ", reason);
-        }
-        End(reason);
-    }
-
-    void WriteNext() {
-        if (outbox_.empty()) {
-            writing_ = false;
-            if (closing_) StartClose();
-            return;
-        }
-        writing_ = true;
-        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](const beast::error_code& ec,
-                                                                                     size_t) {
-            if (self->ended_) return;
-            if (ec) {
-                if (!self->closing_) Log::Info("WebSocketServer: sending to ", self->peer_, " failed: ", ec.message());
-                self->End(self->closing_ ? self->closeReason_ : "connection lost: " + ec.message());
-                return;
-            }
-            self->queuedBytes_ -= self->outbox_.front().size();
-            self->outbox_.pop_front();
-            self->WriteNext();
-        });
-    }
-
-    void StartClose() {
-        if (closeStarted_) return;
-        closeStarted_ = true;
-        ws_.async_close(websocket::close_reason(closeCode_, CloseReasonText(closeReason_)),
-                        [self = shared_from_this()](const beast::error_code&) { self->End(self->closeReason_); });
-    }
-
-    void End(const std::string& reason) {
-        if (ended_) return;
-        ended_ = true;
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-        server_.OnEnded(*this, reason);
-    }
-
     Impl& server_;
-    websocket::stream<beast::tcp_stream> ws_;
     std::string peer_;
-    beast::flat_buffer inbox_;
-    std::deque<std::string> outbox_;
-    size_t queuedBytes_ = 0;
-    bool open_ = false;
-    bool writing_ = false;
-    bool closing_ = false;
-    bool closeStarted_ = false;
-    bool ended_ = false;
+    std::string address_;
+    std::shared_ptr<WebSocketConnection> connection_;
     bool accepted_ = false;
     ConnectionId id_ = 0;
-    websocket::close_code closeCode_ = websocket::close_code::normal;
-    std::string closeReason_;
 };
+
+WebSocketConnection::Options WebSocketServer::Impl::ConnectionOptions(const std::string& peer) const {
+    WebSocketConnection::Options options;
+    options.role = WebSocketConnection::Role::Server;
+    options.component = "WebSocketServer";
+    options.peer = peer;
+    options.product = "poker-service";
+    options.maxIncomingFrameBytes = options_.maxIncomingFrameBytes;
+    options.maxQueuedBytes = options_.maxQueuedBytes;
+    options.budget = budget_;
+    options.handshakeTimeout = options_.handshakeTimeout;
+    options.idleTimeout = options_.idleTimeout;
+    return options;
+}
 
 WebSocketServer::Impl::~Impl() {
     auto remaining = std::move(clients_);
@@ -285,27 +197,51 @@ bool WebSocketServer::Impl::Listen(const std::string& address, uint16_t port) {
 }
 
 void WebSocketServer::Impl::Accept() {
-    acceptor_.async_accept([this](const beast::error_code& ec, tcp::socket socket) {
+    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
         if (!accepting_) return;
-        if (ec) {
-            Log::Warning("WebSocketServer: accepting a connection failed: ", ec.message());
-        } else {
-            boost::system::error_code endpointError;
-            const auto remote = socket.remote_endpoint(endpointError);
-            const std::string peer = endpointError ? "unknown peer" : EndpointName(remote);
-            if (clients_.size() >= options_.maxConnections) {
-                Log::Warning("WebSocketServer: refusing ", peer, ": ", options_.maxConnections,
-                             " connections already");
-                boost::system::error_code ignored;
-                socket.close(ignored);
-            } else {
-                auto client = std::make_shared<Client>(*this, std::move(socket), peer);
-                clients_.emplace(client.get(), client);
-                client->Start();
-            }
+        if (error) {
+            BackOff(error);
+            return;
         }
+        backoff_ = std::chrono::milliseconds(0);
+        Accepted(std::move(socket));
         Accept();
     });
+}
+
+void WebSocketServer::Impl::BackOff(const boost::system::error_code& error) {
+    backoff_ = backoff_.count() == 0 ? kFirstAcceptBackoff : std::min(backoff_ * 2, kLongestAcceptBackoff);
+    acceptWarnings_.Write("accepting a connection failed: " + error.message() + "; trying again in " +
+                          std::to_string(backoff_.count()) + " ms");
+    backoffTimer_.expires_after(backoff_);
+    backoffTimer_.async_wait([this](const boost::system::error_code& cancelled) {
+        if (!cancelled && accepting_) Accept();
+    });
+}
+
+void WebSocketServer::Impl::Accepted(tcp::socket socket) {
+    boost::system::error_code endpointError;
+    const auto remote = socket.remote_endpoint(endpointError);
+    const std::string peer = endpointError ? "unknown peer" : EndpointName(remote);
+    const std::string address = endpointError ? peer : remote.address().to_string();
+    std::string refusal;
+    if (clients_.size() >= options_.maxConnections) {
+        refusal = std::to_string(options_.maxConnections) + " connections already";
+    } else if (perAddress_[address] >= options_.maxConnectionsPerAddress) {
+        refusal = std::to_string(options_.maxConnectionsPerAddress) + " connections from " + address + " already";
+    }
+    if (!refusal.empty()) {
+        if (perAddress_[address] == 0) perAddress_.erase(address);
+        refusalWarnings_.Write("refusing " + peer + ": " + refusal);
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    ++perAddress_[address];
+    auto client = std::make_unique<Client>(*this, peer, address);
+    Client& started = *client;
+    clients_.emplace(client.get(), std::move(client));
+    started.Start(std::move(socket));
 }
 
 void WebSocketServer::Impl::OnOpened(Client& client) {
@@ -315,9 +251,10 @@ void WebSocketServer::Impl::OnOpened(Client& client) {
 void WebSocketServer::Impl::OnEnded(Client& client, const std::string& reason) {
     const auto found = clients_.find(&client);
     if (found == clients_.end()) return;
-    // Keeps the client alive through the host's call even when it was the last owner.
-    const auto keep = found->second;
+    // Keeps the client alive through the host's call.
+    const auto keep = std::move(found->second);
     clients_.erase(found);
+    if (--perAddress_[client.Address()] == 0) perAddress_.erase(client.Address());
     if (client.Accepted()) host_.OnClosed(client.Id(), reason);
 }
 
@@ -339,11 +276,15 @@ void WebSocketServer::Impl::CloseAll(const std::string& reason) {
         accepting_ = false;
         boost::system::error_code ignored;
         acceptor_.close(ignored);
+        backoffTimer_.cancel();
     }
-    std::vector<std::shared_ptr<Client>> open;
+    std::vector<Client*> open;
     open.reserve(clients_.size());
-    for (const auto& entry : clients_) open.push_back(entry.second);
-    for (const auto& client : open) client->CloseWith(websocket::close_code::going_away, reason);
+    for (const auto& entry : clients_) open.push_back(entry.first);
+    // A client still in its handshake ends at once, and leaves the map.
+    for (Client* client : open) {
+        if (clients_.count(client) != 0) client->CloseWith(WebSocketConnection::CloseCode::GoingAway, reason);
+    }
 }
 
 WebSocketServer::Options::Options()

@@ -18,8 +18,13 @@ public:
         size_t maxIncomingFrameBytes;
         size_t maxOutgoingFrameBytes;
         size_t maxConnections = 4096;
-        // Outgoing bytes waiting for one client before it counts as stuck and is closed.
+        // Connections from one IP address at a time.
+        size_t maxConnectionsPerAddress = 256;
+        // Outgoing bytes waiting for one client before it counts as not reading and is closed at once.
         size_t maxQueuedBytes = 8u << 20;
+        // Outgoing bytes waiting for all clients together, a frame sent to many counted once; over
+        // it, the clients furthest behind are closed at once.
+        size_t maxQueuedBytesTotal = 256u << 20;
         std::chrono::milliseconds handshakeTimeout{10'000};
         // Silence after which a client is pinged, and closed when the ping goes unanswered.
         std::chrono::seconds idleTimeout{60};

@@ -28,6 +28,11 @@ public:
         // Bigger frames from the service fail the connection; bigger ones to it are not sent.
         size_t maxIncomingFrameBytes;
         size_t maxOutgoingFrameBytes;
+        // Unsent bytes beyond which the service counts as not reading: the connection is lost.
+        size_t maxQueuedBytes = 8u << 20;
+        // The service's answer to the upgrade: its header, and the body of a refusal (not 101).
+        size_t maxUpgradeHeaderBytes = 8 * 1024;
+        size_t maxUpgradeBodyBytes = 16 * 1024;
         // Extra trust anchors (PEM) for wss, beside the system's.
         std::string caFile;
         // Microseconds on a steady clock; tests hand in a manual one. Empty: std::chrono::steady_clock.

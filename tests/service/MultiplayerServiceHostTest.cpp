@@ -18,10 +18,14 @@ class FakeConnection : public ServiceConnection {
 public:
     std::string name = "fake";
     std::vector<std::string> sent;
+    std::vector<SharedFrame> buffers;
     bool closed = false;
     std::string reason;
 
-    void Send(std::string frame) override { sent.push_back(std::move(frame)); }
+    void Send(SharedFrame frame) override {
+        sent.push_back(*frame);
+        buffers.push_back(std::move(frame));
+    }
     void Close(const std::string& why) override {
         closed = true;
         reason = why;
@@ -436,4 +440,23 @@ TEST_F(HostTest, BackEndCallsAreCappedForTheWholeService) {
     EXPECT_EQ(a.Received<WebRpcAnswerFrame>().at(0).answer, R"({"ok":1})");
     call(ids[1], 5);
     EXPECT_EQ(held.size(), 4u) << "an answered call frees its place";
+}
+
+TEST_F(HostTest, AnEventReachesEveryRecipientAsOneSharedBuffer) {
+    Client& sender = Connect();
+    Enter(sender, "T1", 0);
+    std::vector<Client*> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(&Connect());
+        Enter(*others.back(), "T1", 0);
+    }
+    for (Client* other : others) other->connection.buffers.clear();
+    Raise(sender, 9);
+    const std::string* shared = nullptr;
+    for (Client* other : others) {
+        ASSERT_EQ(other->connection.buffers.size(), 1u);
+        if (!shared) shared = other->connection.buffers[0].get();
+        EXPECT_EQ(other->connection.buffers[0].get(), shared) << "a copy per recipient";
+    }
+    EXPECT_EQ(EventContents(others[0]->connection, 9).size(), 1u);
 }

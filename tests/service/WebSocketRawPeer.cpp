@@ -44,10 +44,10 @@ bool WebSocketRawPeer::SendRaw(const std::string& bytes) {
     return sent == bytes.size();
 }
 
-bool WebSocketRawPeer::Handshake() {
+bool WebSocketRawPeer::Handshake(const std::string& keyLines) {
     const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
-                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" + keyLines +
+                                "Sec-WebSocket-Version: 13\r\n\r\n";
     if (!SendRaw(request)) return false;
     const auto deadline = std::chrono::steady_clock::now() + kWaitCap;
     size_t end = std::string::npos;

@@ -23,8 +23,8 @@ public:
     WebSocketRawPeer(const WebSocketRawPeer&) = delete;
     WebSocketRawPeer& operator=(const WebSocketRawPeer&) = delete;
 
-    // Sends the upgrade request; true when the service answered 101.
-    bool Handshake();
+    // Sends the upgrade request with these key lines; true when the service answered 101.
+    bool Handshake(const std::string& keyLines = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n");
     bool SendRaw(const std::string& bytes);
     bool SendFrame(uint8_t opcode, const std::string& payload, bool masked = true);
     // The next frame from the service, or nullopt when the connection ended (or the wait ran out).

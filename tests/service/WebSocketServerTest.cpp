@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -37,6 +43,29 @@ struct Client {
 std::string Ping(int64_t time) { return R"({"kind":"ping","time":)" + std::to_string(time) + "}"; }
 
 std::string Pong(int64_t time) { return R"({"kind":"pong","time":)" + std::to_string(time) + "}"; }
+
+std::string ConnectText() {
+    ConnectFrame connect;
+    connect.appId = "poker";
+    connect.gameVersion = "v1";
+    return ServiceFrameCodec::Encode(connect);
+}
+
+std::string EnterText(const std::string& room) {
+    JoinOrCreateRoomFrame enter;
+    enter.id = 1;
+    enter.roomName = room;
+    return ServiceFrameCodec::Encode(enter);
+}
+
+// An event of about 200 KiB for everyone else in the room.
+std::string BigEventText() {
+    RaiseEventFrame event;
+    event.code = 5;
+    event.receivers = "Others";
+    event.content = JsonValue::FromString(std::string(200 * 1024, 'x'));
+    return ServiceFrameCodec::Encode(event);
+}
 
 class WebSocketServerTest : public ::testing::Test {
 protected:
@@ -88,6 +117,40 @@ protected:
 
     WebSocketRawPeer RawPeer() {
         return WebSocketRawPeer(server->Port(), [this] { Pump(); });
+    }
+
+    // A member of `room` that never reads what the service sends it.
+    std::unique_ptr<WebSocketRawPeer> DeafMember(const std::string& room) {
+        auto peer = std::make_unique<WebSocketRawPeer>(server->Port(), [this] { Pump(); });
+        EXPECT_TRUE(peer->Handshake());
+        EXPECT_TRUE(peer->SendFrame(WebSocketRawPeer::Text, ConnectText()));
+        EXPECT_TRUE(peer->SendFrame(WebSocketRawPeer::Text, EnterText(room)));
+        return peer;
+    }
+
+    Client& Member(const std::string& room) {
+        Client& client = Connect();
+        EXPECT_TRUE(client.channel.Send(ConnectText()));
+        EXPECT_TRUE(client.channel.Send(EnterText(room)));
+        return client;
+    }
+
+    bool RoomHas(const std::string& room, int players) {
+        return PumpUntil([&] {
+            const auto found = host.FindRoom(room);
+            return found && found->Room.PlayerCount == players;
+        });
+    }
+
+    // Raises big events until `done`, at most `limit` of them.
+    bool FloodUntil(Client& sender, int limit, const std::function<bool()>& done) {
+        const std::string event = BigEventText();
+        for (int i = 0; i < limit && !done(); ++i) {
+            if (!sender.channel.Send(event)) return false;
+            sender.channel.Flush();
+            Pump();
+        }
+        return PumpUntil(done);
     }
 
     int64_t nowMicros = 0;
@@ -247,5 +310,114 @@ TEST_F(WebSocketServerTest, ListenRefusesBadAddressAndBusyPort) {
     EXPECT_TRUE(log.Contains("is not an IP address", LogLevel::Warning));
     EXPECT_FALSE(other.Listen("127.0.0.1", server->Port()));
     EXPECT_TRUE(log.Contains("cannot listen on 127.0.0.1:", LogLevel::Warning));
+}
+TEST_F(WebSocketServerTest, AKeyThatIsNotSixteenBytesOfBase64IsRefused) {
+    Client& bystander = Connect();
+    struct Case {
+        const char* name;
+        std::string keyLines;
+    };
+    const std::vector<Case> cases = {
+        {"short", "Sec-WebSocket-Key: c2hvcnQ=\r\n"},
+        {"not base64", "Sec-WebSocket-Key: !!!!!!!!!!!!!!!!!!!!!!==\r\n"},
+        {"seventeen bits in the last digit", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZR==\r\n"},
+        {"two keys", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        WebSocketRawPeer peer = RawPeer();
+        EXPECT_FALSE(peer.Handshake(c.keyLines));
+        EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 1; }));
+        EXPECT_TRUE(log.Contains("Sec-WebSocket-Key", LogLevel::Warning));
+    }
+    EXPECT_EQ(host.ConnectionCount(), 1u);
+    EXPECT_TRUE(Answers(bystander, 4));
+    WebSocketRawPeer good = RawPeer();
+    EXPECT_TRUE(good.Handshake());
+}
+
+TEST_F(WebSocketServerTest, ConnectionsFromOneAddressAreLimited) {
+    WebSocketServer::Options options;
+    options.maxConnectionsPerAddress = 2;
+    Start(options);
+    Client& first = Connect();
+    Connect();
+    Client& third = Connect();
+    EXPECT_EQ(third.events.opened, 0);
+    EXPECT_TRUE(log.Contains("2 connections from 127.0.0.1 already", LogLevel::Warning));
+    first.channel.Close("making room");
+    ASSERT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 1; }));
+    EXPECT_EQ(Connect().events.opened, 1);
+}
+
+TEST_F(WebSocketServerTest, AMemberOverItsQueueLimitIsClosedAtOnce) {
+    WebSocketServer::Options options;
+    options.maxQueuedBytes = 512 * 1024;
+    Start(options);
+    const auto deaf = DeafMember("R");
+    Client& sender = Member("R");
+    ASSERT_TRUE(RoomHas("R", 2));
+    // The kernel's socket buffers fill first, then the service's queue.
+    EXPECT_TRUE(FloodUntil(sender, 400, [&] { return log.Contains("does not read its frames", LogLevel::Warning); }));
+    // At once: the next poll lets the host forget it, with no close handshake to wait for.
+    for (int i = 0; i < 3; ++i) Pump();
+    EXPECT_EQ(server->ConnectionCount(), 1u);
+    EXPECT_EQ(host.ConnectionCount(), 1u);
+    EXPECT_TRUE(sender.events.closedReasons.empty());
+}
+
+TEST_F(WebSocketServerTest, AllQueuesTogetherAreBoundedAndTheFurthestBehindGoFirst) {
+    WebSocketServer::Options options;
+    options.maxQueuedBytes = 64u << 20;
+    options.maxQueuedBytesTotal = 1u << 20;
+    Start(options);
+    const auto deafOne = DeafMember("R");
+    const auto deafTwo = DeafMember("R");
+    Client& reader = Member("R");
+    Client& sender = Member("R");
+    ASSERT_TRUE(RoomHas("R", 4));
+    EXPECT_TRUE(FloodUntil(sender, 400, [&] { return server->ConnectionCount() == 2; }));
+    EXPECT_TRUE(log.Contains("is furthest behind", LogLevel::Warning));
+    EXPECT_EQ(host.ConnectionCount(), 2u);
+    EXPECT_TRUE(reader.events.closedReasons.empty());
+    EXPECT_TRUE(sender.events.closedReasons.empty());
+    EXPECT_TRUE(Answers(reader, 11));
+}
+// The listening socket of `port` in this process, shut for reading: from then on every accept on
+// it fails at once (EINVAL), as it fails when descriptors run out, but leaves the process the
+// descriptors its sanitizers need.
+bool BreakListener(uint16_t port) {
+    DIR* open = opendir("/proc/self/fd");
+    if (!open) return false;
+    bool broken = false;
+    while (const dirent* entry = readdir(open)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        int listening = 0;
+        socklen_t flag = sizeof listening;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 && address.sin_family == AF_INET &&
+            ntohs(address.sin_port) == port && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag) == 0 &&
+            listening) {
+            broken = shutdown(fd, SHUT_RD) == 0;
+        }
+    }
+    closedir(open);
+    return broken;
+}
+
+TEST_F(WebSocketServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
+    Client& open = Connect();
+    ASSERT_TRUE(BreakListener(server->Port()));
+    size_t handlers = 0;
+    for (int i = 0; i < 200; ++i) handlers += server->Poll();
+    const auto& lines = log.Lines();
+    const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("accepting a connection failed") != std::string::npos;
+    });
+    EXPECT_EQ(failures, 1);
+    EXPECT_LT(handlers, 50u);
+    EXPECT_TRUE(Answers(open, 12)) << "the connections it has are served meanwhile";
 }
 }  // namespace

@@ -2,128 +2,45 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <deque>
-#include <type_traits>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+#include <functional>
+
+#include "net/TcpLayerStream.h"
+#include "net/WebSocketStreamConnection.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
-class Session {
+// The server's end of TLS.
+class TlsServerStream final : public WebSocketLayer::Stream {
 public:
-    virtual ~Session() = default;
-    virtual void Send(std::string frame, bool binary) = 0;
-    virtual void Close(const std::string& reason) = 0;
-    virtual void Drop() = 0;
-};
+    TlsServerStream(tcp::socket socket, asio::ssl::context& tls) : stream_(std::move(socket), tls) {}
 
-template <bool Secure>
-class SessionOf final : public Session, public std::enable_shared_from_this<SessionOf<Secure>> {
-    using Layer = std::conditional_t<Secure, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
-
-public:
-    SessionOf(tcp::socket socket, asio::ssl::context* tls, std::vector<WebSocketTestServer::Peer>& peers,
-              size_t index, const bool& echo)
-        : ws_(Make(std::move(socket), tls)), peers_(peers), index_(index), echo_(echo) {}
-
-    void Start() {
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
-        if constexpr (Secure) {
-            ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
-                                             [self = this->shared_from_this()](const beast::error_code& ec) {
-                                                 if (ec) {
-                                                     self->Peer().ended = true;
-                                                     self->Drop();
-                                                     return;
-                                                 }
-                                                 self->Upgrade();
-                                             });
-        } else {
-            Upgrade();
-        }
+    void Handshake(std::function<void(bool)> done) {
+        stream_.async_handshake(asio::ssl::stream_base::server,
+                                [done](const boost::system::error_code& error) { done(!error); });
     }
 
-    void Send(std::string frame, bool binary) override {
-        outbox_.push_back({std::move(frame), binary});
-        if (outbox_.size() == 1) WriteNext();
+    WebSocketLayer::executor_type Executor() override { return stream_.get_executor(); }
+    void ReadSome(asio::mutable_buffer into, WebSocketLayer::Completion done) override {
+        stream_.async_read_some(into, [done = std::move(done)](const boost::system::error_code& error,
+                                                               size_t bytes) mutable { done(error, bytes); });
     }
-
-    void Close(const std::string& reason) override {
-        ws_.async_close(websocket::close_reason(websocket::close_code::going_away, reason),
-                        [self = this->shared_from_this()](const beast::error_code&) { self->Peer().ended = true; });
+    void WriteSome(const WebSocketLayer::Buffers& from, WebSocketLayer::Completion done) override {
+        stream_.async_write_some(from, [done = std::move(done)](const boost::system::error_code& error,
+                                                                size_t bytes) mutable { done(error, bytes); });
     }
-
-    void Drop() override {
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+    void Close() override {
+        boost::system::error_code ignored;
+        stream_.next_layer().socket().close(ignored);
     }
 
 private:
-    static websocket::stream<Layer> Make(tcp::socket socket, asio::ssl::context* tls) {
-        if constexpr (Secure) {
-            return websocket::stream<Layer>(std::move(socket), *tls);
-        } else {
-            (void)tls;
-            return websocket::stream<Layer>(std::move(socket));
-        }
-    }
-
-    WebSocketTestServer::Peer& Peer() { return peers_[index_]; }
-
-    void Upgrade() {
-        ws_.async_accept([self = this->shared_from_this()](const beast::error_code& ec) {
-            if (ec) {
-                self->Peer().ended = true;
-                self->Drop();
-                return;
-            }
-            self->Peer().open = true;
-            self->Read();
-        });
-    }
-
-    void Read() {
-        ws_.async_read(inbox_, [self = this->shared_from_this()](const beast::error_code& ec, size_t) {
-            if (ec) {
-                auto& peer = self->Peer();
-                peer.ended = true;
-                peer.open = false;
-                const auto& reason = self->ws_.reason().reason;
-                peer.closeReason.assign(reason.data(), reason.size());
-                return;
-            }
-            std::string frame = beast::buffers_to_string(self->inbox_.data());
-            self->inbox_.consume(self->inbox_.size());
-            self->Peer().frames.push_back(frame);
-            if (self->echo_) self->Send(std::move(frame), false);
-            self->Read();
-        });
-    }
-
-    void WriteNext() {
-        ws_.binary(outbox_.front().second);
-        ws_.async_write(asio::buffer(outbox_.front().first),
-                        [self = this->shared_from_this()](const beast::error_code& ec, size_t) {
-                            if (ec) return;
-                            self->outbox_.pop_front();
-                            if (!self->outbox_.empty()) self->WriteNext();
-                        });
-    }
-
-    websocket::stream<Layer> ws_;
-    std::vector<WebSocketTestServer::Peer>& peers_;
-    size_t index_;
-    const bool& echo_;
-    beast::flat_buffer inbox_;
-    std::deque<std::pair<std::string, bool>> outbox_;
+    beast::ssl_stream<beast::tcp_stream> stream_;
 };
 }  // namespace
 
@@ -144,24 +61,50 @@ public:
     }
 
     void Accept() {
-        acceptor_.async_accept([this](const beast::error_code& ec, tcp::socket socket) {
-            if (ec) return;
+        acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+            if (error) return;
+            const size_t index = peers_.size();
             peers_.emplace_back();
-            std::shared_ptr<Session> session;
             if (tls_) {
-                auto secure = std::make_shared<SessionOf<true>>(std::move(socket), tls_.get(), peers_,
-                                                                peers_.size() - 1, owner_.echo);
-                secure->Start();
-                session = secure;
+                auto stream = std::make_unique<TlsServerStream>(std::move(socket), *tls_);
+                TlsServerStream& tls = *stream;
+                auto connection = Make(index, std::move(stream));
+                tls.Handshake([this, index, connection](bool secured) {
+                    if (secured) {
+                        connection->Accept();
+                    } else {
+                        peers_[index].ended = true;
+                        connection->Abandon();
+                    }
+                });
             } else {
-                auto plain = std::make_shared<SessionOf<false>>(std::move(socket), nullptr, peers_, peers_.size() - 1,
-                                                                owner_.echo);
-                plain->Start();
-                session = plain;
+                Make(index, std::make_unique<TcpLayerStream>(std::move(socket)))->Accept();
             }
-            sessions_.push_back(session);
             Accept();
         });
+    }
+
+    std::shared_ptr<WebSocketStreamConnection> Make(size_t index, std::unique_ptr<WebSocketLayer::Stream> stream) {
+        WebSocketConnection::Options options;
+        options.role = WebSocketConnection::Role::Server;
+        options.component = "WebSocketTestServer";
+        options.peer = "client " + std::to_string(index);
+        options.product = "test-server";
+        options.maxIncomingFrameBytes = 64u << 20;
+        WebSocketConnection::Handlers handlers;
+        handlers.opened = [this, index] { peers_[index].open = true; };
+        handlers.frame = [this, index](std::string_view frame) {
+            peers_[index].frames.emplace_back(frame);
+            if (owner_.echo) connections_[index]->Send(MakeSharedFrame(std::string(frame)));
+        };
+        handlers.ended = [this, index](const std::string& reason, bool) {
+            peers_[index].ended = true;
+            peers_[index].open = false;
+            peers_[index].endReason = reason;
+        };
+        auto connection = std::make_shared<WebSocketStreamConnection>(options, std::move(handlers), std::move(stream));
+        connections_.push_back(connection);
+        return connection;
     }
 
     WebSocketTestServer& owner_;
@@ -169,7 +112,7 @@ public:
     asio::io_context io_{1};
     tcp::acceptor acceptor_{io_};
     std::vector<WebSocketTestServer::Peer> peers_;
-    std::vector<std::shared_ptr<Session>> sessions_;
+    std::vector<std::shared_ptr<WebSocketStreamConnection>> connections_;
 };
 
 WebSocketTestServer::WebSocketTestServer() : WebSocketTestServer("", "") {}
@@ -192,10 +135,12 @@ void WebSocketTestServer::Poll() {
 
 const std::vector<WebSocketTestServer::Peer>& WebSocketTestServer::Peers() const { return impl_->peers_; }
 
-void WebSocketTestServer::Send(size_t peer, std::string frame, bool binary) {
-    impl_->sessions_.at(peer)->Send(std::move(frame), binary);
+void WebSocketTestServer::Send(size_t peer, std::string frame) {
+    impl_->connections_.at(peer)->Send(MakeSharedFrame(std::move(frame)));
 }
 
-void WebSocketTestServer::Close(size_t peer, const std::string& reason) { impl_->sessions_.at(peer)->Close(reason); }
+void WebSocketTestServer::Close(size_t peer, const std::string& reason) {
+    impl_->connections_.at(peer)->Close(WebSocketConnection::CloseCode::GoingAway, reason);
+}
 
-void WebSocketTestServer::Drop(size_t peer) { impl_->sessions_.at(peer)->Drop(); }
+void WebSocketTestServer::Drop(size_t peer) { impl_->connections_.at(peer)->Abandon(); }

@@ -1,0 +1,2 @@
+// Boost.Beast's own compiled code, once for the whole program (BOOST_BEAST_SEPARATE_COMPILATION).
+#include <boost/beast/src.hpp>

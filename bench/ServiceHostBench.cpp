@@ -15,7 +15,7 @@
 namespace {
 class NullConnection : public ServiceConnection {
 public:
-    void Send(std::string) override {}
+    void Send(SharedFrame) override {}
     void Close(const std::string&) override {}
     std::string PeerName() const override { return "bench"; }
 };

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "engine/Log.h"
-#include "net/ServiceFrameCodec.h"
 #include "service/MultiplayerServiceHost.h"
 
 namespace {
@@ -21,13 +20,7 @@ public:
 };
 
 const std::string& ConnectText() {
-    static const std::string text = [] {
-        ConnectFrame connect;
-        connect.id = 1;
-        connect.appId = "poker";
-        connect.gameVersion = "v1";
-        return ServiceFrameCodec::Encode(connect);
-    }();
+    static const std::string text = R"({"kind":"connect","id":1,"appId":"poker","gameVersion":"v1"})";
     return text;
 }
 

@@ -24,6 +24,9 @@ inline std::vector<holdem::Card> Cards(const std::string& text) {
 
 inline std::string Text(std::span<const holdem::Card> cards) {
     std::string text;
-    for (const holdem::Card& card : cards) text += (text.empty() ? "" : " ") + card.ToString();
+    for (const holdem::Card& card : cards) {
+        if (!text.empty()) text += ' ';
+        text += card.ToString();
+    }
     return text;
 }

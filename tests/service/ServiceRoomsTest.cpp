@@ -282,7 +282,7 @@ TEST_P(ServiceSuite, JoinOrCreateTakesARoomOnlyWhenItHasThePluginAndLobbyAskedFo
         {"another plug-in", "T1", TableOptions(9, 0, {"Refuser"}), Lobby("PlayNow"),
          "room T1 exists with plug-in TestTable"},
         {"another lobby", "T1", TableOptions(9), Lobby("SitnGo"), "room T1 exists in another lobby"},
-        {"another lobby type", "T1", TableOptions(9), {"PlayNow", LobbyType::Default},
+        {"another lobby type", "T1", TableOptions(9), Lobby("PlayNow", LobbyType::Default),
          "room T1 exists in another lobby"},
     };
     for (const auto& test : cases) {

@@ -67,7 +67,7 @@ protected:
 
     static RoomOptions TableOptions(uint8_t maxPlayers, int playerTtl = 0,
                                     std::vector<std::string> plugins = {TestTablePlugin::Name});
-    static TypedLobby Lobby(const std::string& name) { return {name, LobbyType::SqlLobby}; }
+    static TypedLobby Lobby(const std::string& name, LobbyType type = LobbyType::SqlLobby) { return {name, type}; }
     // Join or create; true once in the room.
     bool Enter(Peer& peer, const std::string& room, const RoomOptions& options, const TypedLobby& lobby);
 

@@ -125,7 +125,7 @@ TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
     EXPECT_EQ(player.listener.answers[0], R"(GetBonus={"status":"OK","bonus":"100"})");
     ASSERT_EQ(backend->requests.size(), 1u);
     EXPECT_EQ(backend->requests[0].target, "/api/GetBonus");
-    EXPECT_EQ(backend->requests[0].body, "UserId=42");
+    EXPECT_EQ(backend->requests[0].body, "UserId=42&_CallerUserId=") << "and the caller's account: none yet";
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 

@@ -27,10 +27,12 @@ std::string_view Printable(std::string_view method) {
 // The names the client's answer router looks for in an answer, in the order it tests them
 // (answers/WebRpcAnswerRouter.cpp); the buy-chips answer is found by its name in lower case.
 constexpr std::string_view kAnswerNames[] = {
-    WebRpcConstants::GET_LOBBY_NAME,      WebRpcConstants::CREATE_PROFILE,        WebRpcConstants::GET_BONUS_TIME,
-    WebRpcConstants::GET_REDEEM_BONUS,    WebRpcConstants::GET_USER_DATA,         WebRpcConstants::UPDATE_NICK_NAME,
-    WebRpcConstants::FORGET_PASSWORD,     WebRpcConstants::DEFAULT_USER_DATA,     WebRpcConstants::GET_PLANE,
-    WebRpcConstants::SEND_PLANE,          WebRpcConstants::UPDATE_USER_IMAGE,     WebRpcConstants::GET_HOLDEM_TABLE_LIST,
+    WebRpcConstants::GET_LOBBY_NAME,      WebRpcConstants::CREATE_PROFILE,
+    WebRpcConstants::GET_BONUS_TIME,      WebRpcConstants::GET_REDEEM_BONUS,
+    WebRpcConstants::GET_USER_DATA,       WebRpcConstants::UPDATE_NICK_NAME,
+    WebRpcConstants::FORGET_PASSWORD,     WebRpcConstants::DEFAULT_USER_DATA,
+    WebRpcConstants::GET_PLANE,           WebRpcConstants::SEND_PLANE,
+    WebRpcConstants::UPDATE_USER_IMAGE,   WebRpcConstants::GET_HOLDEM_TABLE_LIST,
     WebRpcConstants::GET_TOURNAMENT_LIST, "requestbuychips",
 };
 
@@ -169,9 +171,8 @@ std::optional<BackendService::Records::GetScorePojo> BackendService::ScoreOf(con
 }
 
 std::optional<BackendService::Records::BonusData> BackendService::BonusOf(const Account& account,
-                                                                         const BonusState& state,
-                                                                         const Decimal& coins,
-                                                                         const char* method) const {
+                                                                          const BonusState& state, const Decimal& coins,
+                                                                          const char* method) const {
     const std::optional<Decimal> total = Balance(account.Id, state.Kind);
     if (!total) return std::nullopt;
     Records::BonusData bonus;
@@ -190,8 +191,8 @@ std::optional<BackendService::Records::BonusData> BackendService::BonusOf(const 
 std::vector<BackendService::Records::AvtarPojo> BackendService::AvatarsOf(const char* method) const {
     std::vector<Records::AvtarPojo> avatars;
     for (const AvatarCatalogue::Avatar& avatar : avatars_.Avatars()) {
-        avatars.push_back(
-            Records::AvtarPojo{settings_.PublicAddress + AvatarCatalogue::AvatarPath + avatar.File, method, avatar.ImageType});
+        avatars.push_back(Records::AvtarPojo{settings_.PublicAddress + AvatarCatalogue::AvatarPath + avatar.File,
+                                             method, avatar.ImageType});
     }
     return avatars;
 }
@@ -207,8 +208,8 @@ std::optional<BackendService::Records::UserPojo> BackendService::UserOf(const Ac
         if (account.Blocked) {
             user.LogoutMsg = account.BlockMessage.empty() ? kBlocked : account.BlockMessage;
         } else {
-            user.LogoutMsg = "Please confirm your e-mail address with the link we sent to " + account.Email +
-                             ", then sign in.";
+            user.LogoutMsg =
+                "Please confirm your e-mail address with the link we sent to " + account.Email + ", then sign in.";
             user.Email = account.Email;
         }
         return user;

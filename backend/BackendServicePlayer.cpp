@@ -40,8 +40,8 @@ BackendAnswer BackendService::GetUserData(const Request& request) {
     }
     std::optional<Records::GetScorePojo> score = ScoreOf(account.Value(), method);
     const Result<BonusState, BonusSchedule::Error> state = bonus_.State(account->Id);
-    std::optional<Records::BonusData> bonus =
-        state ? BonusOf(account.Value(), state.Value(), state->Coins, method) : std::nullopt;
+    std::optional<Records::BonusData> bonus = state ? BonusOf(account.Value(), state.Value(), state->Coins, method)
+                                                    : std::nullopt;
     if (!score || !bonus)
         return Refuse(request, RefusalOf(AccountError::Storage), Json::Write(Records::CommonUserData{}));
     const bool current = sessions_.IsCurrent(account->Id, request.Parameters.Text("SessionKey"));
@@ -68,7 +68,8 @@ BackendAnswer BackendService::UpdateNickName(const Request& request) {
     if (auto problem = request.Parameters.Check(kNickNameRules)) return refuse(Refusal{BadRequest, *problem});
     const Result<Account, Refusal> account = OwnAccount(request);
     if (!account) return refuse(account.Error());
-    const Result<Account, AccountError> changed = accounts_.SetNickname(account->Id, request.Parameters.Text("NickName"));
+    const Result<Account, AccountError> changed =
+        accounts_.SetNickname(account->Id, request.Parameters.Text("NickName"));
     if (!changed) return refuse(RefusalOf(changed.Error()));
     return BackendAnswer{0, answer(changed->Nickname, true, "Your nickname is now " + changed->Nickname + ".")};
 }
@@ -77,8 +78,8 @@ BackendAnswer BackendService::UpdateProfilePic(const Request& request) {
     // The client takes the answer's picture whatever happened, so a refusal answers with the
     // picture in force.
     const auto answer = [&](const std::string& picture) {
-        return Json::Write(std::vector<Records::AvtarPojo>{
-            Records::AvtarPojo{picture, WebRpcConstants::UPDATE_USER_IMAGE, ""}});
+        return Json::Write(
+            std::vector<Records::AvtarPojo>{Records::AvtarPojo{picture, WebRpcConstants::UPDATE_USER_IMAGE, ""}});
     };
     const auto refuse = [&](const Refusal& refusal) {
         const std::optional<Account> caller = request.Caller ? accounts_.Find(*request.Caller) : std::nullopt;

@@ -118,7 +118,9 @@ BackendAnswer BackendService::RequestBuyChips(const Request& request) {
     const auto answer = [](bool status, const std::string& message, const std::string& url) {
         return Json::Write(Records::GetBuyChipsResponse{status, message, url, kBuyChipsAnswerMethod});
     };
-    const auto refuse = [&](const Refusal& refusal) { return Refuse(request, refusal, answer(false, refusal.Message, "")); };
+    const auto refuse = [&](const Refusal& refusal) {
+        return Refuse(request, refusal, answer(false, refusal.Message, ""));
+    };
     if (auto problem = request.Parameters.Check(kBuyChipsRules)) return refuse(Refusal{BadRequest, *problem});
     const Result<Account, Refusal> account = OwnAccount(request);
     if (!account) return refuse(account.Error());

@@ -20,8 +20,14 @@ constexpr Rule kDeviceRules[] = {
     {"DeviceToken", AccountRules::MaxDeviceTokenBytes},
 };
 constexpr Rule kGuestRules[] = {
-    {"Name", AccountRules::MaxNameBytes}, {"IsGuest", 1},  {"Email", 0}, {"Pic", 0}, {"FacebookId", 0},
-    kDeviceRules[0],                      kDeviceRules[1], kDeviceRules[2],
+    {"Name", AccountRules::MaxNameBytes},
+    {"IsGuest", 1},
+    {"Email", 0},
+    {"Pic", 0},
+    {"FacebookId", 0},
+    kDeviceRules[0],
+    kDeviceRules[1],
+    kDeviceRules[2],
 };
 constexpr Rule kLoginRules[] = {
     {"Email", AccountRules::MaxEmailBytes},
@@ -116,7 +122,8 @@ Result<AccountSignIn::SignedIn, BackendService::Refusal> BackendService::SignInW
     const CallParameters& parameters) {
     const std::string& action = parameters.Text("Action");
     const bool registering = action == "USERID";
-    if (!registering && action != "LOGIN") return Refusal{BadRequest, "The parameter \"Action\" must be LOGIN or USERID."};
+    if (!registering && action != "LOGIN")
+        return Refusal{BadRequest, "The parameter \"Action\" must be LOGIN or USERID."};
     if (auto problem = parameters.Check(registering ? std::span<const Rule>(kRegisterRules) : kLoginRules))
         return Refusal{BadRequest, *problem};
     if (parameters.Text("IsGuest") != "0") return Refusal{BadRequest, "An e-mail account is no guest (\"IsGuest\" 0)."};
@@ -156,19 +163,23 @@ void BackendService::MailAddressConfirmation(const Account& account) {
 
 BackendAnswer BackendService::ForgetPassword(const Request& request) {
     const auto answer = [&](bool status, std::string message) {
-        return Json::Write(Records::UserPasswordForgetResponse{status, std::move(message), WebRpcConstants::FORGET_PASSWORD});
+        return Json::Write(
+            Records::UserPasswordForgetResponse{status, std::move(message), WebRpcConstants::FORGET_PASSWORD});
     };
-    const auto refuse = [&](const Refusal& refusal) { return Refuse(request, refusal, answer(false, refusal.Message)); };
+    const auto refuse = [&](const Refusal& refusal) {
+        return Refuse(request, refusal, answer(false, refusal.Message));
+    };
     if (auto problem = request.Parameters.Check(kForgetPasswordRules)) return refuse(Refusal{BadRequest, *problem});
     const std::string& email = request.Parameters.Text("Email");
-    if (!AccountRules::NormalisedEmail(email)) return refuse(Refusal{BadRequest, AccountErrorText(AccountError::InvalidEmail)});
+    if (!AccountRules::NormalisedEmail(email))
+        return refuse(Refusal{BadRequest, AccountErrorText(AccountError::InvalidEmail)});
 
     // The same answer whether or not an account uses the address, so that nobody can find out.
     const char* sent = "If an account uses this address, we have sent it a link to choose a new password.";
     const std::optional<Account> account = accounts_.FindByEmail(email);
     if (!account || account->Blocked) return BackendAnswer{0, answer(true, sent)};
-    const int64_t recent = passes_.IssuedSince(account->Id, OneTimePasses::Purpose::ResetPassword,
-                                               clock_.NowSeconds() - 60 * 60);
+    const int64_t recent =
+        passes_.IssuedSince(account->Id, OneTimePasses::Purpose::ResetPassword, clock_.NowSeconds() - 60 * 60);
     if (recent < 0) return refuse(RefusalOf(AccountError::Storage));
     if (recent >= settings_.PasswordResetsPerHour) {
         Log::Info("backend: account ", account->Id, " asked for more password resets than allowed in an hour");

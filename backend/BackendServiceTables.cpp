@@ -10,8 +10,7 @@
 namespace {
 using Rule = CallParameters::Rule;
 
-constexpr Rule kLobbyNameRules[] = {
-    {"UserId", CallParameters::MaxAccountIdDigits}, {"TableFor", 4}, {"GameType", 7}};
+constexpr Rule kLobbyNameRules[] = {{"UserId", CallParameters::MaxAccountIdDigits}, {"TableFor", 4}, {"GameType", 7}};
 
 WebRpcAnswerRecords::PlayNowTableModel ModelOf(const PlayNowTable& table) {
     WebRpcAnswerRecords::PlayNowTableModel model;

@@ -7,7 +7,8 @@ std::optional<std::string> BuyChipsRequests::Record(int64_t accountId, std::stri
                                                     std::string_view mobile) {
     std::string reference = SecureRandom::Code(ReferenceLength);
     SqlStatement insert = database_.Prepare(
-        "INSERT INTO buy_chips_requests (reference, account_id, email, mobile, created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO buy_chips_requests (reference, account_id, email, mobile, created_at) VALUES (?1, ?2, ?3, ?4, "
+        "?5)");
     insert.Bind(1, reference).Bind(2, accountId).Bind(3, email).Bind(4, mobile).Bind(5, clock_.NowSeconds());
     if (!insert.Run()) {
         Log::Error("buy-chips requests: storing a request failed: ", insert.ErrorMessage());

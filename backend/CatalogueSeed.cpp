@@ -167,8 +167,8 @@ bool CatalogueSeed::ApplyAvatars(BackendDatabase& database) {
         std::string lower(type);
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         for (int i = 1; i <= kAvatarsPerType; ++i) {
-            SqlStatement insert = database.Prepare(
-                "INSERT INTO avatars (file, image_type, position, is_active) VALUES (?1, ?2, ?3, 1)");
+            SqlStatement insert =
+                database.Prepare("INSERT INTO avatars (file, image_type, position, is_active) VALUES (?1, ?2, ?3, 1)");
             insert.Bind(1, lower + "-" + Whole(i) + ".png").Bind(2, type).Bind(3, ++position);
             if (!insert.Run()) return false;
         }

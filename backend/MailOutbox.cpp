@@ -59,7 +59,8 @@ bool MailOutbox::Send(const Mail& mail) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error || ::chmod(folder_.c_str(), 0700) != 0) {
-        Log::Error("mail outbox: cannot use the folder ", folder_, ": ", error ? error.message() : std::strerror(errno));
+        Log::Error("mail outbox: cannot use the folder ", folder_, ": ",
+                   error ? error.message() : std::strerror(errno));
         return false;
     }
     const int64_t now = clock_.NowSeconds();

@@ -17,8 +17,8 @@ bool FromHex(std::string_view hex, std::array<unsigned char, N>& out) {
     size_t length = 0;
     const char* end = nullptr;
     if (hex.size() != 2 * N) return false;
-    return sodium_hex2bin(out.data(), out.size(), hex.data(), hex.size(), nullptr, &length, &end) == 0 &&
-           length == N && end == hex.data() + hex.size();
+    return sodium_hex2bin(out.data(), out.size(), hex.data(), hex.size(), nullptr, &length, &end) == 0 && length == N &&
+           end == hex.data() + hex.size();
 }
 
 std::string ToBase64(const unsigned char* bytes, size_t size) {

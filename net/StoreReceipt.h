@@ -15,8 +15,8 @@
 class StoreReceipt {
 public:
     struct Purchase {
-        std::string ReceiptId;  // unique per purchase: a receipt credits once
-        std::string ProductId;  // the store's product id, a plan's `StoreKey`
+        std::string ReceiptId;    // unique per purchase: a receipt credits once
+        std::string ProductId;    // the store's product id, a plan's `StoreKey`
         int64_t PurchasedAt = 0;  // seconds since 1970
         JSON_RECORD(Purchase, ReceiptId, ProductId, PurchasedAt)
     };

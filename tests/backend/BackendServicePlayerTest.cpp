@@ -19,11 +19,12 @@ struct BackendServicePlayerTest : ::testing::Test {
     }
 
     JsonUtils::CommonUserData UserData(const std::string& sessionKey, std::optional<int64_t> caller, int code = 0) {
-        const BackendAnswer answer = bed.Call(
-            WebRpcConstants::GET_USER_DATA, {{"UserId", *user.UserId}, {"AppVersion", "1.0.0"}, {"SessionKey", sessionKey}},
-            caller);
+        const BackendAnswer answer =
+            bed.Call(WebRpcConstants::GET_USER_DATA,
+                     {{"UserId", *user.UserId}, {"AppVersion", "1.0.0"}, {"SessionKey", sessionKey}}, caller);
         EXPECT_EQ(answer.ReturnCode, code) << answer.Answer;
-        std::optional<JsonUtils::CommonUserData> data = BackendServiceTestBed::Read<JsonUtils::CommonUserData>(answer, Whole);
+        std::optional<JsonUtils::CommonUserData> data =
+            BackendServiceTestBed::Read<JsonUtils::CommonUserData>(answer, Whole);
         EXPECT_TRUE(data) << answer.Answer;
         return data.value_or(JsonUtils::CommonUserData{});
     }
@@ -77,9 +78,11 @@ TEST_F(BackendServicePlayerTest, ASessionKeyReplacedElsewhereOrABlockIsToldInThe
     const JsonUtils::GetScorePojo blocked = UserData(oldKey, id).Score.at(0);
     EXPECT_EQ(blocked.IsActive, "false");
     EXPECT_EQ(blocked.StatusMessage, "Blocked for cheating.");
-    const UserPojo signIn = BackendServiceTestBed::Read<UserPojo>(
-        bed.Call(WebRpcConstants::CREATE_PROFILE, BackendServiceTestBed::GuestMap("phone-1"), std::nullopt), Trimmed)
-                                .value_or(UserPojo{});
+    const UserPojo signIn =
+        BackendServiceTestBed::Read<UserPojo>(bed.Call(WebRpcConstants::CREATE_PROFILE,
+                                                       BackendServiceTestBed::GuestMap("phone-1"), std::nullopt),
+                                              Trimmed)
+            .value_or(UserPojo{});
     EXPECT_FALSE(signIn.IsActive);
     EXPECT_EQ(signIn.LogoutMsg, "Blocked for cheating.");
     EXPECT_FALSE(signIn.SessionKey);
@@ -147,8 +150,8 @@ TEST_F(BackendServicePlayerTest, MalformedAccountIdsAreBadRequests) {
         ASSERT_TRUE(bonus) << answer.Answer;
         EXPECT_EQ(bonus->CurrentDate, "") << "no times, so no countdown";
     }
-    const BackendAnswer data = bed.Call(
-        WebRpcConstants::GET_USER_DATA, {{"UserId", "x"}, {"AppVersion", "1.0.0"}, {"SessionKey", ""}}, id);
+    const BackendAnswer data =
+        bed.Call(WebRpcConstants::GET_USER_DATA, {{"UserId", "x"}, {"AppVersion", "1.0.0"}, {"SessionKey", ""}}, id);
     EXPECT_EQ(data.ReturnCode, 400);
     EXPECT_EQ(data.Answer.find(WebRpcConstants::GET_USER_DATA), std::string::npos) << "nothing for the router";
 }
@@ -179,7 +182,8 @@ TEST_F(BackendServicePlayerTest, NicknameAndPictureChangeOnlyToAllowedValues) {
         const BackendAnswer answer =
             bed.Call(WebRpcConstants::UPDATE_NICK_NAME, {{"UserId", *user.UserId}, {"NickName", name}}, id);
         EXPECT_EQ(answer.ReturnCode, code) << answer.Answer;
-        return BackendServiceTestBed::Read<JsonUtils::NickNameModel>(answer, Whole).value_or(JsonUtils::NickNameModel{});
+        return BackendServiceTestBed::Read<JsonUtils::NickNameModel>(answer, Whole)
+            .value_or(JsonUtils::NickNameModel{});
     };
     const JsonUtils::NickNameModel changed = nickname("  Ravi  ", 0);
     EXPECT_TRUE(changed.Status);

@@ -19,20 +19,22 @@ struct BackendServiceShopTest : ::testing::Test {
     }
 
     std::vector<JsonUtils::PlayNowTableModel> PlayNow(const char* tableFor, const char* gameType, int code = 0) {
-        const BackendAnswer answer = bed.Call(WebRpcConstants::GET_LOBBY_NAME,
-                                              {{"UserId", *user.UserId}, {"TableFor", tableFor}, {"GameType", gameType}}, id);
+        const BackendAnswer answer =
+            bed.Call(WebRpcConstants::GET_LOBBY_NAME,
+                     {{"UserId", *user.UserId}, {"TableFor", tableFor}, {"GameType", gameType}}, id);
         EXPECT_EQ(answer.ReturnCode, code) << answer.Answer;
-        return BackendServiceTestBed::Read<std::vector<JsonUtils::PlayNowTableModel>>(answer, Whole).value_or(
-            std::vector<JsonUtils::PlayNowTableModel>{});
+        return BackendServiceTestBed::Read<std::vector<JsonUtils::PlayNowTableModel>>(answer, Whole)
+            .value_or(std::vector<JsonUtils::PlayNowTableModel>{});
     }
     // "planpurchase" as the client sends it; the chips it answers with.
     JsonUtils::GetScorePojo Purchase(const std::string& planId, const std::string& receipt, int64_t caller,
                                      int code = 0) {
-        const BackendAnswer answer = bed.Call(
-            WebRpcConstants::SEND_PLANE, {{"UserId", std::to_string(caller)}, {"PlanId", planId}, {"Receipt", receipt}},
-            caller);
+        const BackendAnswer answer =
+            bed.Call(WebRpcConstants::SEND_PLANE,
+                     {{"UserId", std::to_string(caller)}, {"PlanId", planId}, {"Receipt", receipt}}, caller);
         EXPECT_EQ(answer.ReturnCode, code) << answer.Answer;
-        std::optional<JsonUtils::GetScorePojo> score = BackendServiceTestBed::Read<JsonUtils::GetScorePojo>(answer, Trimmed);
+        std::optional<JsonUtils::GetScorePojo> score =
+            BackendServiceTestBed::Read<JsonUtils::GetScorePojo>(answer, Trimmed);
         EXPECT_TRUE(score) << answer.Answer;
         return score.value_or(JsonUtils::GetScorePojo{});
     }
@@ -158,12 +160,12 @@ TEST(BackendServiceStoreTest, WithoutAStoreKeyNoPurchaseCredits) {
     BackendService& service = *opened.Value();
     const BackendAnswer guest = service.Call(WebRpcConstants::CREATE_PROFILE, BackendServiceTestBed::GuestMap("d"));
     const std::string userId = *JsonUtils::ReadAnswer<JsonUtils::UserPojo>(guest.Answer, true)->UserId;
-    const BackendAnswer answer = service.Call(
-        WebRpcConstants::SEND_PLANE,
-        {{"UserId", userId},
-         {"PlanId", "1"},
-         {"Receipt", *StoreReceipt::Sign({"order-1", "chips_10000", 0}, BackendServiceTestBed::StoreSeed)},
-         {"_CallerUserId", userId}});
+    const BackendAnswer answer =
+        service.Call(WebRpcConstants::SEND_PLANE,
+                     {{"UserId", userId},
+                      {"PlanId", "1"},
+                      {"Receipt", *StoreReceipt::Sign({"order-1", "chips_10000", 0}, BackendServiceTestBed::StoreSeed)},
+                      {"_CallerUserId", userId}});
     EXPECT_EQ(answer.ReturnCode, 403);
     EXPECT_EQ(JsonUtils::ReadAnswer<JsonUtils::GetScorePojo>(answer.Answer, true)->Points, "10000");
 }
@@ -174,8 +176,8 @@ TEST_F(BackendServiceShopTest, ABuyChipsRequestIsStoredMailedAndAnsweredWithItsP
                                               {{"Email", email}, {"Mobile", mobile}, {"UserId", *user.UserId}}, id);
         EXPECT_EQ(answer.ReturnCode, code) << answer.Answer;
         EXPECT_NE(answer.Answer.find("requestbuychips"), std::string::npos) << "the router looks for it in lower case";
-        return BackendServiceTestBed::Read<JsonUtils::GetBuyChipsResponse>(answer, Whole).value_or(
-            JsonUtils::GetBuyChipsResponse{});
+        return BackendServiceTestBed::Read<JsonUtils::GetBuyChipsResponse>(answer, Whole)
+            .value_or(JsonUtils::GetBuyChipsResponse{});
     };
     const JsonUtils::GetBuyChipsResponse accepted = request("ada@example.com", "+919876543210", 0);
     EXPECT_TRUE(accepted.Status);

@@ -73,9 +73,8 @@ TEST_F(BackendServiceSignInTest, AGuestSignsInByDeviceAndEachSignInGetsAFreshKey
 TEST_F(BackendServiceSignInTest, ARegistrationIsConfirmedByTheMailedLinkBeforeItMayPlay) {
     LogCapture log;
     const std::string password = "correct horse 42";
-    const UserPojo registered = Profile(
-        bed.Call(kCreateProfile, BackendServiceTestBed::WebMap("USERID", "Ada@Example.com", password, "Ada"),
-                 std::nullopt));
+    const UserPojo registered = Profile(bed.Call(
+        kCreateProfile, BackendServiceTestBed::WebMap("USERID", "Ada@Example.com", password, "Ada"), std::nullopt));
     EXPECT_FALSE(registered.IsActive);
     EXPECT_FALSE(registered.IsEmailVerified) << "the login screen offers to send the link again";
     EXPECT_EQ(registered.Email, "ada@example.com");
@@ -116,9 +115,10 @@ TEST_F(BackendServiceSignInTest, RefusedSignInsSayWhyOnTheLoginScreenAndChangeNo
         return count.Next() == SqlStatement::Step::Row ? count.Integer(0) : -1;
     }();
 
-    Map facebook{{"Name", "Ada Lovelace"}, {"IsGuest", "0"},        {"Email", "ada@example.com"},
-                 {"Pic", ""},               {"DeviceId", "phone-1"}, {"DeviceType", "Android"},
-                 {"FacebookId", "10001"},   {"DeviceToken", ""}};
+    Map facebook{{"Name", "Ada Lovelace"},     {"IsGuest", "0"},
+                 {"Email", "ada@example.com"}, {"Pic", ""},
+                 {"DeviceId", "phone-1"},      {"DeviceType", "Android"},
+                 {"FacebookId", "10001"},      {"DeviceToken", ""}};
     Map guestWithEmail = BackendServiceTestBed::GuestMap("phone-1");
     guestWithEmail["Email"] = "ada@example.com";
     Map extra = BackendServiceTestBed::GuestMap("phone-1");
@@ -182,9 +182,10 @@ TEST_F(BackendServiceSignInTest, RefusedSignInsSayWhyOnTheLoginScreenAndChangeNo
 TEST_F(BackendServiceSignInTest, FacebookSignsInOnlyWithATokenTheCheckerConfirms) {
     FakeFacebook checker;
     bed.service->SetFacebookChecker(&checker);
-    Map facebook{{"Name", "Someone Else"},   {"IsGuest", "0"},         {"Email", "else@example.com"},
-                 {"Pic", ""},                {"DeviceId", "phone-1"}, {"DeviceType", "Android"},
-                 {"FacebookId", "99999"},   {"DeviceToken", ""}};
+    Map facebook{{"Name", "Someone Else"},      {"IsGuest", "0"},
+                 {"Email", "else@example.com"}, {"Pic", ""},
+                 {"DeviceId", "phone-1"},       {"DeviceType", "Android"},
+                 {"FacebookId", "99999"},       {"DeviceToken", ""}};
     EXPECT_EQ(Profile(bed.Call(kCreateProfile, facebook, std::nullopt)).LogoutMsg,
               "Facebook did not confirm this sign-in.")
         << "a bare Facebook id proves nothing";
@@ -247,7 +248,8 @@ TEST_F(BackendServiceSignInTest, TheSignUpBenefitIsTheFacebookGrant) {
     EXPECT_EQ(common->signupbenefit[0].CurrentVersion, "1.0.0");
     EXPECT_EQ(common->signupbenefit[0].Method, WebRpcConstants::DEFAULT_USER_DATA);
 
-    const BackendAnswer refused = bed.Call(WebRpcConstants::DEFAULT_USER_DATA, {{"DeviceType", "Toaster"}}, std::nullopt);
+    const BackendAnswer refused =
+        bed.Call(WebRpcConstants::DEFAULT_USER_DATA, {{"DeviceType", "Toaster"}}, std::nullopt);
     EXPECT_EQ(refused.ReturnCode, 400);
     EXPECT_EQ(refused.Answer.find(WebRpcConstants::DEFAULT_USER_DATA), std::string::npos)
         << "names no call, so the login screen asks again later";

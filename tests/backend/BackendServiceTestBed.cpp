@@ -32,15 +32,15 @@ BackendAnswer BackendServiceTestBed::Call(const std::string& method, std::map<st
 }
 
 std::map<std::string, std::string> BackendServiceTestBed::GuestMap(const std::string& deviceId) {
-    return {{"Name", "Guest"},     {"IsGuest", "1"},        {"Email", ""},        {"Pic", ""},
+    return {{"Name", "Guest"},      {"IsGuest", "1"},        {"Email", ""},      {"Pic", ""},
             {"DeviceId", deviceId}, {"DeviceType", "Linux"}, {"FacebookId", ""}, {"DeviceToken", ""}};
 }
 
 std::map<std::string, std::string> BackendServiceTestBed::WebMap(const std::string& action, const std::string& email,
-                                                                 const std::string& password,
-                                                                 const std::string& name) {
-    std::map<std::string, std::string> map{{"Email", email},          {"Password", password},   {"Action", action},
-                                           {"DeviceId", "device-web"}, {"DeviceType", "Linux"}, {"DeviceToken", ""},
+                                                                 const std::string& password, const std::string& name) {
+    std::map<std::string, std::string> map{{"Email", email},        {"Password", password},
+                                           {"Action", action},      {"DeviceId", "device-web"},
+                                           {"DeviceType", "Linux"}, {"DeviceToken", ""},
                                            {"IsGuest", "0"}};
     if (action == "USERID") map["Name"] = name;
     return map;

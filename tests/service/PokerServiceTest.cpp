@@ -130,9 +130,13 @@ TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
 }
 
 TEST_F(PokerServiceTest, RefusesUnsafeOrMalformedListenAddresses) {
-    const std::vector<std::vector<std::string>> refused = {
-        {"--listen", "0.0.0.0:0"}, {"--listen", "[::]:0"}, {"--listen", "127.0.0.1"}, {"--listen", "127.0.0.1:99999"},
-        {"--bogus"}};
+    const std::vector<std::vector<std::string>> refused = {{"--listen", "0.0.0.0:0"},
+                                                           {"--listen", "[::]:0"},
+                                                           {"--listen", "127.0.0.1"},
+                                                           {"--listen", "127.0.0.1:99999"},
+                                                           {"--bogus"},
+                                                           {"--store-key", "abc"},
+                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"}};
     for (const auto& arguments : refused) {
         PokerServiceProcess refusing;
         EXPECT_FALSE(refusing.Start(arguments)) << arguments[0] << " " << arguments.back();

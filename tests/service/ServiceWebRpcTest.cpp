@@ -50,8 +50,7 @@ TEST_P(ServiceSuite, WebRemoteCallIsAnsweredLaterWithTheBackEndsText) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "getuserdatanew");
     // The caller's account beside the client's parameters: none before it signed in.
-    EXPECT_EQ(calls[0].parameters,
-              (Parameters{{"UserId", "42"}, {"SessionKey", "k"}, {WebRpcCaller::PARAMETER, ""}}));
+    EXPECT_EQ(calls[0].parameters, (Parameters{{"UserId", "42"}, {"SessionKey", "k"}, {WebRpcCaller::PARAMETER, ""}}));
     EXPECT_EQ(calls[1].parameters, (Parameters{{WebRpcCaller::PARAMETER, ""}}));
     EXPECT_EQ(a.listener.webAnswers[0],
               std::make_pair(std::string("getuserdatanew"),
@@ -84,7 +83,9 @@ TEST_P(ServiceSuite, TheCallerIsTheAccountOfItsOwnSignInWhateverAClientSends) {
         EXPECT_TRUE(peer.client->WebRpc(method, parameters));
         EXPECT_TRUE(RunUntil([&] { return a.listener.webAnswers.size() + b.listener.webAnswers.size() == answers; }));
     };
-    const auto signIn = [&](Peer& peer, const std::string& device) { call(peer, "CreateProfile", {{"DeviceId", device}}); };
+    const auto signIn = [&](Peer& peer, const std::string& device) {
+        call(peer, "CreateProfile", {{"DeviceId", device}});
+    };
     const Parameters asAccount77{{"UserId", "77"}, {WebRpcCaller::PARAMETER, "77"}};
 
     call(a, "getbonustime", asAccount77);

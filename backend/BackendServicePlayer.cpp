@@ -17,6 +17,12 @@ constexpr Rule kPictureRules[] = {kUserIdRule, {"PicUrl", AccountRules::MaxPictu
 constexpr Rule kUserIdRules[] = {kUserIdRule};
 
 constexpr const char* kSessionEnded = "You have signed in on another device. Please sign in again.";
+
+// The "UserId" an answer repeats: only one that is an account id, never a client's other text.
+std::string AnsweredUserId(const CallParameters& parameters) {
+    const std::string& text = parameters.Text("UserId");
+    return CallParameters::AccountId(text) ? text : std::string();
+}
 }  // namespace
 
 BackendAnswer BackendService::GetUserData(const Request& request) {
@@ -58,7 +64,7 @@ BackendAnswer BackendService::GetUserData(const Request& request) {
 BackendAnswer BackendService::UpdateNickName(const Request& request) {
     // The answer always carries the nickname in force, which the lobby's label shows.
     const auto answer = [&](const std::string& nickname, bool status, const std::string& message) {
-        return Json::Write(Records::NickNameModel{request.Parameters.Text("UserId"), nickname, status, message,
+        return Json::Write(Records::NickNameModel{AnsweredUserId(request.Parameters), nickname, status, message,
                                                   WebRpcConstants::UPDATE_NICK_NAME});
     };
     const auto refuse = [&](const Refusal& refusal) {
@@ -102,7 +108,7 @@ BackendAnswer BackendService::GetBonusTime(const Request& request) {
     // Without its two times the bonus record starts no countdown on the client.
     const auto refuse = [&](const Refusal& refusal) {
         Records::BonusData bonus;
-        bonus.UserId = request.Parameters.Text("UserId");
+        bonus.UserId = AnsweredUserId(request.Parameters);
         bonus.BonusCoins = "0";
         bonus.Method = method;
         return Refuse(request, refusal, Json::Write(std::vector<Records::BonusData>{bonus}));
@@ -122,7 +128,7 @@ BackendAnswer BackendService::RedeemBonus(const Request& request) {
     // "0" bonus coins: the client collects nothing.
     const auto refuse = [&](const Refusal& refusal) {
         Records::BonusData bonus;
-        bonus.UserId = request.Parameters.Text("UserId");
+        bonus.UserId = AnsweredUserId(request.Parameters);
         bonus.BonusCoins = "0";
         bonus.Method = method;
         return Refuse(request, refusal, Json::Write(std::vector<Records::BonusData>{bonus}));

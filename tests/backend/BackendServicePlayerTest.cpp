@@ -143,7 +143,7 @@ TEST_F(BackendServicePlayerTest, ACallForAnotherAccountIsRefusedAndChangesNothin
 }
 
 TEST_F(BackendServicePlayerTest, MalformedAccountIdsAreBadRequests) {
-    for (const char* userId : {"", "0", "-1", "007", "1.0", "abc", "1234567890123456789"}) {
+    for (const char* userId : {"", "0", "-1", "007", "1.0", "abc", "1234567890123456789", "1\xff\xff"}) {
         const BackendAnswer answer = bed.Call(WebRpcConstants::GET_BONUS_TIME, {{"UserId", userId}}, id);
         EXPECT_EQ(answer.ReturnCode, 400) << userId;
         const auto bonus = BackendServiceTestBed::Read<JsonUtils::BonusData>(answer, Trimmed);

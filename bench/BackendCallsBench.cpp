@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,7 +40,12 @@ struct SignedInBackend {
         Log::SetMinimumLevel(LogLevel::Warning);
         BackendService::Settings settings;
         settings.PasswordCost = PasswordHasher::Cost::Minimum;
-        service = std::move(BackendService::Open(dir.File("backend.db"), settings, clock).Value());
+        BackendService::Opened opened = BackendService::Open(dir.File("backend.db"), settings, clock);
+        if (!opened) {
+            Log::Error("bench: the back end did not open: ", opened.Error());
+            std::abort();
+        }
+        service = std::move(opened.Value());
         const BackendAnswer signedIn = service->Call(WebRpcConstants::CREATE_PROFILE, GuestMap("bench-device"));
         const auto user = JsonUtils::ReadAnswer<JsonUtils::UserPojo>(signedIn.Answer, true);
         userData = {{"UserId", *user->UserId},

@@ -26,6 +26,11 @@ void EmbeddedService::SetBackend(DirectBackendGateway::Function function) {
     host_.SetBackendGateway(std::make_unique<DirectBackendGateway>(std::move(function)));
 }
 
+std::optional<std::string> EmbeddedService::StartBackend(const std::string& dataFolder,
+                                                         BackendService::Settings settings) {
+    return InProcessBackend::Start(host_, dataFolder, std::move(settings), backend_);
+}
+
 void EmbeddedService::Poll() {
     transport_.Poll();
     host_.Tick(clock_());

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "app/InProcessBackend.h"
 #include "engine/Engine.h"
 #include "service/DirectBackendGateway.h"
 #include "service/InProcessTransport.h"
@@ -34,6 +36,11 @@ public:
 
     // Web remote calls go to this function, answered on the next Poll.
     void SetBackend(DirectBackendGateway::Function function);
+    // Web remote calls go to the web back end, run in this process on the database in
+    // `dataFolder`; why not, when it cannot start.
+    std::optional<std::string> StartBackend(const std::string& dataFolder, BackendService::Settings settings);
+    // The back end StartBackend started, or null.
+    BackendService* Backend() { return backend_ ? &backend_->Service() : nullptr; }
 
     void Poll();
     // Poll() as a frame poll of `engine` until this service is destroyed.
@@ -41,6 +48,8 @@ public:
 
 private:
     FrameServiceClient::Clock clock_;
+    // The host's gateway calls the back end, so the back end goes last.
+    std::unique_ptr<InProcessBackend> backend_;
     // In this order: the client goes first, then the transport, which tells the host.
     MultiplayerServiceHost host_;
     InProcessTransport transport_;

@@ -1,5 +1,6 @@
 // The stand-in multiplayer service as a network server: the service host behind a WebSocket
-// server, with web remote calls forwarded to the back end over HTTP, all on one main loop.
+// server, with the web back end inside it (its database in --data) or, with --backend, web remote
+// calls forwarded to a back end over HTTP; all on one main loop.
 // Prints "poker-service listening on HOST:PORT" on stdout once it listens (port 0 picks a free
 // one); SIGINT or SIGTERM closes every connection with a reason and exits 0.
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/InProcessBackend.h"
 #include "engine/Log.h"
 #include "service/HttpBackendGateway.h"
 #include "service/MultiplayerServiceHost.h"
@@ -23,10 +25,12 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 void Usage(std::ostream& out) {
-    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT] [--allow-remote]\n"
-           "                    [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
+    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT | --data DIR [--store-key HEX]]\n"
+           "                    [--allow-remote] [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
            "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
-           "  --backend          web back end that web remote calls are forwarded to\n"
+           "  --backend          web back end that web remote calls are forwarded to (default: the one inside)\n"
+           "  --data             folder of the back end inside (default ~/.local/share/poker-service)\n"
+           "  --store-key        the desktop store's public key (64 hex digits) that receipts are checked with\n"
            "  --allow-remote     permit a listen address other than loopback\n"
            "  --max-per-address  connections from one IP address at a time (default 256)\n"
            "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
@@ -75,6 +79,12 @@ std::optional<size_t> ParseCount(const std::string& text, size_t limit) {
     return value;
 }
 
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/poker-service";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/poker-service";
+    return ".poker-service";
+}
+
 int64_t NowMicros() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -84,6 +94,8 @@ int64_t NowMicros() {
 int main(int argc, char** argv) {
     std::string listenText = "127.0.0.1:5055";
     std::string backend;
+    std::string dataFolder;
+    std::string storeKey;
     bool allowRemote = false;
     WebSocketServer::Options serverOptions;
     for (int i = 1; i < argc; ++i) {
@@ -99,6 +111,10 @@ int main(int argc, char** argv) {
             listenText = value();
         } else if (arg == "--backend") {
             backend = value();
+        } else if (arg == "--data") {
+            dataFolder = value();
+        } else if (arg == "--store-key") {
+            storeKey = value();
         } else if (arg == "--allow-remote") {
             allowRemote = true;
         } else if (arg == "--max-per-address" || arg == "--max-queued-mib") {
@@ -126,6 +142,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!storeKey.empty() &&
+        !(storeKey.size() == 64 && storeKey.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)) {
+        std::cerr << "poker-service: --store-key takes 64 hex digits\n";
+        return 2;
+    }
+    if (!backend.empty() && (!dataFolder.empty() || !storeKey.empty())) {
+        std::cerr << "poker-service: --data and --store-key are for the back end inside, not with --backend\n";
+        return 2;
+    }
     ListenAddress listen;
     if (!ParseListen(listenText, listen)) {
         std::cerr << "poker-service: --listen takes HOST:PORT, not \"" << listenText << "\"\n";
@@ -144,19 +169,29 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Declared before the host, whose gateway calls into it.
+    std::unique_ptr<InProcessBackend> inside;
     MultiplayerServiceHost host;
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
         auto http = std::make_unique<HttpBackendGateway>(backend);
         gateway = http.get();
         host.SetBackendGateway(std::move(http));
+    } else {
+        BackendService::Settings settings;
+        settings.StorePublicKey = storeKey;
+        const std::string folder = dataFolder.empty() ? DefaultDataFolder() : dataFolder;
+        if (const auto failed = InProcessBackend::Start(host, folder, std::move(settings), inside)) {
+            std::cerr << "poker-service: the back end cannot start: " << *failed << "\n";
+            return 1;
+        }
     }
     WebSocketServer server(host, serverOptions);
     if (!server.Listen(listen.host, listen.port)) return 1;
     const bool ipv6 = listen.host.find(':') != std::string::npos;
     std::cout << "poker-service listening on " << (ipv6 ? "[" + listen.host + "]" : listen.host) << ":"
               << server.Port() << std::endl;
-    Log::Info("poker-service: listening", backend.empty() ? ", no back end" : ", back end " + backend);
+    Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend);
 
     // Waits on the sockets; shorter while back-end calls are out, which are polled on the tick.
     auto step = [&] {

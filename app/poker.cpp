@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "answers/WebRpcAnswerRouter.h"
+#include "app/EmbeddedService.h"
+#include "art/ArtGenerator.h"
+#include "art/SoundGenerator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -24,17 +27,15 @@
 #include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
-#include "art/ArtGenerator.h"
 #include "engine/render/GameWindow.h"
-#include "app/EmbeddedService.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "net/StoreReceipt.h"
+#include "scenes/ReplayScene.h"
+#include "scenes/StartScene.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/Renderer.h"
-#include "art/SoundGenerator.h"
-#include "scenes/ReplayScene.h"
-#include "scenes/StartScene.h"
 #include "settings/AppConfig.h"
 
 namespace {
@@ -76,6 +77,20 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+}
+
+// The embedded back end is reached at the client's back-end address (its pages and pictures) and
+// checks the desktop store's receipts with the public half of the configured seed.
+BackendService::Settings EmbeddedBackendSettings(const AppConfig& config) {
+    BackendService::Settings settings;
+    settings.PublicAddress = config.backendAddress;
+    settings.CurrentVersion = config.applicationVersion;
+    if (!config.storeSeed.empty()) {
+        settings.StorePublicKey = StoreReceipt::PublicKeyOfSeed(config.storeSeed).value_or("");
+        if (settings.StorePublicKey.empty())
+            Log::Warning("poker: store_seed is not 64 hex digits; purchases are refused");
+    }
+    return settings;
 }
 
 std::unique_ptr<MemoryResources> GeneratedResources() {
@@ -233,6 +248,11 @@ int main(int argc, char** argv) {
     if (options.replayFile.empty()) {
         if (config.serviceAddress.empty()) {
             embedded = std::make_unique<EmbeddedService>();
+            if (const auto failed =
+                    embedded->StartBackend(config.dataFolder + "/backend", EmbeddedBackendSettings(config))) {
+                std::cerr << "poker: the embedded back end cannot start: " << *failed << "\n";
+                return 1;
+            }
             embedded->PollEveryFrame(engine);
             GameNetworkManager::SetClient(&embedded->Client());
         } else {

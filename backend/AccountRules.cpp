@@ -42,6 +42,7 @@ std::optional<std::string> AccountRules::NormalisedEmail(std::string_view email)
     const size_t dot = domain.find('.');
     if (dot == 0 || dot == std::string_view::npos || domain.back() == '.' || domain.find("..") != std::string_view::npos)
         return std::nullopt;
+    if (ContainsMethodName(email)) return std::nullopt;
     return LowerAscii(email);
 }
 
@@ -53,7 +54,9 @@ bool AccountRules::IsDeviceId(std::string_view deviceId) {
     return !PlainText::Trimmed(deviceId).empty() && IsPlain(deviceId, MaxDeviceIdBytes);
 }
 
-bool AccountRules::IsDeviceDetail(std::string_view text, size_t maxBytes) { return IsPlain(text, maxBytes); }
+bool AccountRules::IsDeviceDetail(std::string_view text, size_t maxBytes) {
+    return IsPlain(text, maxBytes) && !ContainsMethodName(text);
+}
 
 bool AccountRules::IsPicture(std::string_view address) {
     if (address.empty()) return true;
@@ -68,5 +71,6 @@ bool AccountRules::IsFacebookId(std::string_view id) {
 }
 
 bool AccountRules::IsMessage(std::string_view message) {
-    return PlainText::IsValid(message) && PlainText::Characters(message) <= MaxMessageCharacters;
+    return PlainText::IsValid(message) && PlainText::Characters(message) <= MaxMessageCharacters &&
+           !ContainsMethodName(message);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the back end accepts as account texts. Every text is well-formed UTF-8 without control
-// characters and has a limit. A name or nickname must not contain the name of any back-end call
-// (in any letter case): the client finds the call an answer belongs to by looking for call names
-// anywhere in the answer, so such a name would misroute that player's answers.
+// characters and has a limit. A text that answers carry (a name or nickname, an e-mail address, a
+// device type or token, a block message) must not contain the name of any back-end call (in any
+// letter case): the client finds the call an answer belongs to by looking for call names anywhere
+// in the answer, so such a text would misroute that player's answers.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ public:
     // The name as it will be stored (blanks at either end dropped), or why it is refused.
     static std::optional<AccountError> CheckName(std::string_view name);
     static bool ContainsMethodName(std::string_view text);
-    // The address in lower case, or none when it is not a plausible e-mail address.
+    // The address in lower case, or none when it is not a plausible e-mail address (or holds a
+    // call's name).
     static std::optional<std::string> NormalisedEmail(std::string_view email);
     static bool IsPassword(std::string_view password);
     static bool IsDeviceId(std::string_view deviceId);
@@ -35,5 +37,6 @@ public:
     // Empty (no picture) or an http or https address.
     static bool IsPicture(std::string_view address);
     static bool IsFacebookId(std::string_view id);
+    // A block message: it travels in the player's answers too, so no call's name either.
     static bool IsMessage(std::string_view message);
 };

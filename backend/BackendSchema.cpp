@@ -153,9 +153,34 @@ CREATE TABLE plans (
 )sql");
 }
 
+// The avatar catalogue of the profile popup, and the players' requests to buy chips outside the
+// store.
+bool CreateAvatarsAndRequests(BackendDatabase& database) {
+    return database.Execute(R"sql(
+CREATE TABLE avatars (
+    id INTEGER PRIMARY KEY,
+    file TEXT NOT NULL UNIQUE,
+    image_type TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    is_active INTEGER NOT NULL CHECK (is_active IN (0, 1))
+) STRICT;
+
+CREATE TABLE buy_chips_requests (
+    id INTEGER PRIMARY KEY,
+    reference TEXT NOT NULL UNIQUE,
+    account_id INTEGER NOT NULL REFERENCES accounts (id),
+    email TEXT NOT NULL,
+    mobile TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+) STRICT;
+CREATE INDEX buy_chips_requests_account ON buy_chips_requests (account_id, created_at);
+)sql") && CatalogueSeed::ApplyAvatars(database);
+}
+
 constexpr MigrationStep kSteps[] = {
     {1, "accounts, passes, chips, ledger and catalogues", &CreateTables},
     {2, "seed the catalogues", &CatalogueSeed::Apply},
+    {3, "avatars and buy-chips requests", &CreateAvatarsAndRequests},
 };
 }  // namespace
 

@@ -73,6 +73,10 @@ constexpr GrantRow kGrants[] = {
     {"email", "cash", "1000"},    {"facebook", "fun", "20000"}, {"facebook", "cash", "1000"},
 };
 
+// Four avatars of each category the profile popup has a tab for.
+constexpr const char* kAvatarTypes[] = {"Poker", "God", "Special"};
+constexpr int kAvatarsPerType = 4;
+
 constexpr int64_t kBonusPeriodSeconds = 4 * 60 * 60;
 constexpr const char* kBonusCoins = "2500";
 
@@ -156,6 +160,21 @@ bool SeedGrantsAndBonus(BackendDatabase& database) {
     return bonus.Run();
 }
 }  // namespace
+
+bool CatalogueSeed::ApplyAvatars(BackendDatabase& database) {
+    int64_t position = 0;
+    for (const char* type : kAvatarTypes) {
+        std::string lower(type);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (int i = 1; i <= kAvatarsPerType; ++i) {
+            SqlStatement insert =
+                database.Prepare("INSERT INTO avatars (file, image_type, position, is_active) VALUES (?1, ?2, ?3, 1)");
+            insert.Bind(1, lower + "-" + Whole(i) + ".png").Bind(2, type).Bind(3, ++position);
+            if (!insert.Run()) return false;
+        }
+    }
+    return true;
+}
 
 bool CatalogueSeed::Apply(BackendDatabase& database) {
     return SeedPlayNow(database) && SeedHoldem(database) && SeedSitAndGo(database) && SeedPlans(database) &&

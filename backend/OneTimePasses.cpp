@@ -73,3 +73,14 @@ std::optional<int64_t> OneTimePasses::Redeem(std::string_view pass, Purpose purp
     if (!transaction.Commit()) return std::nullopt;
     return accountId;
 }
+
+int64_t OneTimePasses::IssuedSince(int64_t accountId, Purpose purpose, int64_t since) const {
+    SqlStatement count = database_.Prepare(
+        "SELECT COUNT(*) FROM one_time_passes WHERE account_id = ?1 AND purpose = ?2 AND created_at >= ?3");
+    count.Bind(1, accountId).Bind(2, PurposeName(purpose)).Bind(3, since);
+    if (count.Next() != SqlStatement::Step::Row) {
+        Log::Error("one-time passes: counting passes failed: ", count.ErrorMessage());
+        return -1;
+    }
+    return count.Integer(0);
+}

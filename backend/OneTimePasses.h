@@ -26,6 +26,9 @@ public:
     std::optional<std::string> Issue(int64_t accountId, Purpose purpose);
     // The account the pass was issued to, when it is valid for the purpose; it is spent then.
     std::optional<int64_t> Redeem(std::string_view pass, Purpose purpose);
+    // Passes issued to the account for the purpose from `since` (seconds) on, spent or not; -1
+    // when they cannot be counted.
+    int64_t IssuedSince(int64_t accountId, Purpose purpose, int64_t since) const;
 
     static int64_t LifetimeSeconds(Purpose purpose);
 

@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "net/BackendAnswer.h"
 #include "service/BackendGateway.h"
-
-struct BackendAnswer {
-    int ReturnCode = 0;
-    std::string Answer;
-};
 
 class DirectBackendGateway : public BackendGateway {
 public:

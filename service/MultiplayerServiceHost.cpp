@@ -100,6 +100,10 @@ void MultiplayerServiceHost::Tick(int64_t nowMicros) {
         const auto found = sessions_.find(expiring_.begin()->second);
         expiring_.erase(expiring_.begin());
         sessionsByToken_.erase(found->second.token);
+        if (const auto signedIn = sessionsByAccount_.find(found->second.account);
+            signedIn != sessionsByAccount_.end() && signedIn->second == found->first) {
+            sessionsByAccount_.erase(signedIn);
+        }
         sessions_.erase(found);
     }
     RemoveEmptyRooms();
@@ -199,6 +203,7 @@ void MultiplayerServiceHost::On(Connection& connection, const ConnectFrame& fram
             Drop(old->second, ServiceCause::DisconnectByServerLogic, "replaced by a newer connection");
         }
     }
+    if (authenticator_ && !reconnecting && !frame.userId.empty()) SignIn(session, frame.userId);
     Link(session, connection.id);
     connection.session = sessionId;
     Send(connection,
@@ -212,7 +217,10 @@ MultiplayerServiceHost::SessionId MultiplayerServiceHost::NewSession(const std::
     Session& session = sessions_[id];
     session.id = id;
     IssueToken(session);
-    session.userId = userId.empty() ? "user-" + RandomHex(6) : userId;
+    // A user id of digits only has the form of an account's, which a player gets only by signing
+    // in (or from custom authentication): anyone else is given one of the service's.
+    const bool accountForm = !userId.empty() && userId.find_first_not_of("0123456789") == std::string::npos;
+    session.userId = userId.empty() || (accountForm && !authenticator_) ? "user-" + RandomHex(6) : userId;
     return id;
 }
 

@@ -54,7 +54,8 @@ public:
         size_t MaxBackendCallsInFlight = 256;
     };
 
-    // A text refuses the connect as a failed custom authentication, with that message.
+    // A text refuses the connect as a failed custom authentication, with that message. A connect
+    // it accepts is signed in as the account its user id names.
     using Authenticator = std::function<std::optional<std::string>(const ConnectFrame& request)>;
 
     struct RoomSummary {
@@ -111,7 +112,11 @@ private:
     struct Session {
         SessionId id = 0;
         std::string token;
+        // The room user id; the account once signed in.
         std::string userId;
+        // The back-end account the player signed in as (its "UserId"), empty before; the back end
+        // hears it with every web remote call.
+        std::string account;
         JsonValue properties = JsonValue::MakeObject();
         // Set through Link() only, which keeps the indexes below.
         ConnectionId connection = 0;
@@ -151,6 +156,10 @@ private:
     Session* Connected(Connection& connection, std::optional<int64_t> requestId);
 
     SessionId NewSession(const std::string& userId);
+    // From the caller's own "CreateProfile" answer: signed in when it carries an active account
+    // with a session key.
+    void LearnAccount(Session& session, std::string_view answer);
+    void SignIn(Session& session, const std::string& account);
     // Gives the session a new token and forgets its old one: a token works for one reconnect.
     void IssueToken(Session& session);
     // Puts the session on a live connection, or (0) keeps it for a reconnect until
@@ -176,6 +185,7 @@ private:
     ConnectionId nextConnection_ = 1;
     std::unordered_map<SessionId, Session> sessions_;
     std::unordered_map<std::string, SessionId> sessionsByToken_;
+    std::unordered_map<std::string, SessionId> sessionsByAccount_;
     // The sessions without a connection, by the time they end: a tick looks at the due ones only.
     std::set<std::pair<int64_t, SessionId>> expiring_;
     size_t connectedPlayers_ = 0;

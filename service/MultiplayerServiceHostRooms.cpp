@@ -1,4 +1,4 @@
-// The host's lobby, room, event, property and web remote call requests.
+// The host's lobby, room, event and property requests.
 #include "engine/Log.h"
 #include "service/MultiplayerServiceHost.h"
 #include "net/ServiceFrameConversion.h"
@@ -195,40 +195,6 @@ void MultiplayerServiceHost::On(Connection& connection, const RaiseEventFrame& f
         return;
     }
     room->RaiseEvent(session->actor, frame);
-}
-
-void MultiplayerServiceHost::On(Connection& connection, const WebRpcFrame& frame) {
-    if (!Connected(connection, frame.id)) return;
-    if (connection.webRpcInFlight >= settings_.MaxWebRpcInFlight) {
-        Refuse(connection, frame.id, "too many web remote calls waiting for their answers");
-        return;
-    }
-    ++connection.webRpcInFlight;
-    WebRpcAnswerFrame answer;
-    answer.id = frame.id;
-    answer.method = frame.method;
-    const auto answerNow = [&](std::string message) {
-        answer.returnCode = -1;
-        answer.message = std::move(message);
-        answers_.push_back(PendingAnswer{connection.id, std::move(answer)});
-    };
-    if (!gateway_) return answerNow("no back end");
-    if (backendCalls_ >= settings_.MaxBackendCallsInFlight) {
-        connection.log.Write(now_, LogLevel::Warning, "Service: ", backendCalls_, " back-end calls are out; ",
-                             ServiceFrameCodec::Printable(frame.method), " of ", connection.peer, " answered as busy");
-        return answerNow("the service is busy");
-    }
-    ++backendCalls_;
-    const auto parameters = frame.parameters ? ServiceFrameConversion::TextMap(*frame.parameters) : std::nullopt;
-    gateway_->Call(frame.method, parameters.value_or(std::map<std::string, std::string>{}),
-                   [this, alive = std::weak_ptr<int>(alive_), id = connection.id, answer](int returnCode,
-                                                                                         std::string text) mutable {
-                       if (alive.expired()) return;
-                       --backendCalls_;
-                       answer.returnCode = returnCode;
-                       answer.answer = std::move(text);
-                       answers_.push_back(PendingAnswer{id, std::move(answer)});
-                   });
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const SetPropertiesFrame& frame) {

@@ -29,6 +29,8 @@ bool AppConfig::Set(const std::string& key, const std::string& value) {
         applicationVersion = value;
     } else if (key == "data") {
         dataFolder = value;
+    } else if (key == "store_seed") {
+        storeSeed = value;
     } else {
         Log::Warning("configuration: unknown setting \"", key, "\" skipped");
         return false;

@@ -2,7 +2,8 @@
 // Starts the real poker-service program as a child (listening on 127.0.0.1, port 0), reads the
 // port it prints, and stops it by its pid. Header-only so the service tests and the benchmarks
 // share it. The program is looked up beside the running one (../app/poker-service) unless
-// POKER_SERVICE_BINARY names it.
+// POKER_SERVICE_BINARY names it. Without --backend or --data, the back end inside the child keeps
+// its data in a temporary folder of its own, removed at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,6 +32,10 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (output_ >= 0) close(output_);
+        if (!data_.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(data_, error);
+        }
     }
 
     static std::string Binary() {
@@ -48,6 +53,23 @@ public:
         }
         std::vector<std::string> args{program, "--listen", "127.0.0.1:0"};
         args.insert(args.end(), extra.begin(), extra.end());
+        const auto given = [&](const char* option) {
+            for (const std::string& arg : extra) {
+                if (arg == option) return true;
+            }
+            return false;
+        };
+        if (!given("--backend") && !given("--data")) {
+            if (data_.empty()) {
+                std::string pattern = (std::filesystem::temp_directory_path() / "poker-service-XXXXXX").string();
+                if (!mkdtemp(pattern.data())) {
+                    error_ = "cannot make a data folder";
+                    return false;
+                }
+                data_ = pattern;
+            }
+            args.insert(args.end(), {"--data", data_});
+        }
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -127,6 +149,7 @@ private:
 
     pid_t pid_ = -1;
     int output_ = -1;
+    std::string data_;
     uint16_t port_ = 0;
     std::string stdout_;
     std::string error_;

@@ -125,14 +125,35 @@ TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
     EXPECT_EQ(player.listener.answers[0], R"(GetBonus={"status":"OK","bonus":"100"})");
     ASSERT_EQ(backend->requests.size(), 1u);
     EXPECT_EQ(backend->requests[0].target, "/api/GetBonus");
-    EXPECT_EQ(backend->requests[0].body, "UserId=42");
+    EXPECT_EQ(backend->requests[0].body, "UserId=42&_CallerUserId=") << "and the caller's account: none yet";
+    EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
+}
+
+TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {
+    ASSERT_TRUE(service->Start()) << service->Error();
+    Player& player = ConnectedPlayer();
+    const std::map<std::string, std::string> guest{{"Name", "Guest"},  {"IsGuest", "1"},        {"Email", ""},
+                                                   {"Pic", ""},        {"DeviceId", "phone-1"}, {"DeviceType", "Linux"},
+                                                   {"FacebookId", ""}, {"DeviceToken", ""}};
+    ASSERT_TRUE(player.client->WebRpc("CreateProfile", guest));
+    ASSERT_TRUE(PumpUntil([&] { return !player.listener.answers.empty(); }));
+    EXPECT_NE(player.listener.answers[0].find(R"("IsActive":true,"UserId":"1")"), std::string::npos)
+        << player.listener.answers[0];
+    ASSERT_TRUE(player.client->WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "1"}}));
+    ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
+    EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
+        << "signed in as account 1: " << player.listener.answers[1];
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 
 TEST_F(PokerServiceTest, RefusesUnsafeOrMalformedListenAddresses) {
-    const std::vector<std::vector<std::string>> refused = {
-        {"--listen", "0.0.0.0:0"}, {"--listen", "[::]:0"}, {"--listen", "127.0.0.1"}, {"--listen", "127.0.0.1:99999"},
-        {"--bogus"}};
+    const std::vector<std::vector<std::string>> refused = {{"--listen", "0.0.0.0:0"},
+                                                           {"--listen", "[::]:0"},
+                                                           {"--listen", "127.0.0.1"},
+                                                           {"--listen", "127.0.0.1:99999"},
+                                                           {"--bogus"},
+                                                           {"--store-key", "abc"},
+                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"}};
     for (const auto& arguments : refused) {
         PokerServiceProcess refusing;
         EXPECT_FALSE(refusing.Start(arguments)) << arguments[0] << " " << arguments.back();

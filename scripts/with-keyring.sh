@@ -4,7 +4,16 @@
 # Ends with the command's exit status; the temporary home is removed whatever happens.
 set -euo pipefail
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+# The keyring daemon leaves a moment after the session ends and may still be writing its files:
+# retry the removal for up to 5 s, and never let it change the command's exit status.
+remove_home() {
+  for _ in $(seq 50); do
+    rm -rf "$home" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "with-keyring: could not remove $home" >&2
+}
+trap 'remove_home || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 export HOME="$home"

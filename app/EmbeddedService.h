@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/LedgerTableBank.h"
 #include "engine/Engine.h"
+#include "holdem/TableDirectory.h"
 #include "service/DirectBackendGateway.h"
 #include "service/InProcessTransport.h"
 #include "service/MultiplayerServiceHost.h"
@@ -34,6 +36,11 @@ public:
 
     // Web remote calls go to this function, answered on the next Poll.
     void SetBackend(DirectBackendGateway::Function function);
+    // Rooms asking for the "TexasHoldem" plug-in become tables whose chips come from `ledger`,
+    // which must outlive this service.
+    void OpenTables(ChipLedger& ledger, holdem::TexasHoldemSettings settings);
+    // The tables, once opened; null before.
+    holdem::TableDirectory* Tables() { return tables_.get(); }
 
     void Poll();
     // Poll() as a frame poll of `engine` until this service is destroyed.
@@ -41,6 +48,9 @@ public:
 
 private:
     FrameServiceClient::Clock clock_;
+    // The tables outlive the host, whose rooms pay their stacks back through them when they close.
+    std::unique_ptr<LedgerTableBank> bank_;
+    std::unique_ptr<holdem::TableDirectory> tables_;
     // In this order: the client goes first, then the transport, which tells the host.
     MultiplayerServiceHost host_;
     InProcessTransport transport_;

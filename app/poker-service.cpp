@@ -9,9 +9,15 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 
+#include "app/LedgerTableBank.h"
+#include "backend/BackendDatabase.h"
+#include "backend/SystemClock.h"
 #include "engine/Log.h"
+#include "holdem/TableDirectory.h"
 #include "service/HttpBackendGateway.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/WebSocketServer.h"
@@ -22,10 +28,14 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 void Usage(std::ostream& out) {
-    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT] [--allow-remote] [--quiet]\n"
-                 "  --listen        IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
-                 "  --backend       web back end that web remote calls are forwarded to\n"
-                 "  --allow-remote  permit a listen address other than loopback\n"
+    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT] [--ledger FILE] [--seed N]\n"
+           "                     [--allow-remote] [--quiet]\n"
+           "  --listen        IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
+           "  --backend       web back end that web remote calls are forwarded to\n"
+           "  --ledger        the web back end's database, whose chip ledger the tables play from;\n"
+           "                  without it no table (room plug-in \"TexasHoldem\") opens\n"
+           "  --seed          the seed of the tables' cards and computer players (default: random)\n"
+           "  --allow-remote  permit a listen address other than loopback\n"
            "  --quiet         log warnings and errors only\n";
 }
 
@@ -59,6 +69,22 @@ bool IsLoopback(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+bool ParseSeed(const std::string& text, uint64_t& seed) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
+}
+
+// The computer players keep this many chips of each kind in their account.
+constexpr int64_t HouseChips = 100'000'000;
+
 int64_t NowMicros() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -68,6 +94,8 @@ int64_t NowMicros() {
 int main(int argc, char** argv) {
     std::string listenText = "127.0.0.1:5055";
     std::string backend;
+    std::string ledgerPath;
+    std::optional<uint64_t> seed;
     bool allowRemote = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,6 +110,16 @@ int main(int argc, char** argv) {
             listenText = value();
         } else if (arg == "--backend") {
             backend = value();
+        } else if (arg == "--ledger") {
+            ledgerPath = value();
+        } else if (arg == "--seed") {
+            const std::string text = value();
+            uint64_t parsed = 0;
+            if (!ParseSeed(text, parsed)) {
+                std::cerr << "poker-service: --seed takes a whole number, not \"" << text << "\"\n";
+                return 2;
+            }
+            seed = parsed;
         } else if (arg == "--allow-remote") {
             allowRemote = true;
         } else if (arg == "--quiet") {
@@ -113,7 +151,36 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The ledger and the tables outlive the host, whose rooms pay their stacks back when they close.
+    SystemClock clock;
+    std::unique_ptr<BackendDatabase> database;
+    std::unique_ptr<ChipLedger> ledger;
+    std::unique_ptr<Accounts> accounts;
+    std::unique_ptr<LedgerTableBank> bank;
+    std::unique_ptr<holdem::TableDirectory> tables;
+    if (!ledgerPath.empty()) {
+        BackendDatabase::Opened opened = BackendDatabase::Open(ledgerPath, clock);
+        if (!opened) {
+            std::cerr << "poker-service: the ledger " << ledgerPath << " does not open: " << opened.Error() << "\n";
+            return 1;
+        }
+        database = std::move(opened.Value());
+        ledger = std::make_unique<ChipLedger>(*database, clock);
+        accounts = std::make_unique<Accounts>(*database, *ledger, clock);
+        bank = std::make_unique<LedgerTableBank>(*ledger);
+        holdem::TexasHoldemSettings settings;
+        settings.Seed = seed ? *seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        settings.BotAccount =
+            LedgerTableBank::HouseAccount(*accounts, *ledger, Decimal(HouseChips)).value_or(std::string());
+        tables = std::make_unique<holdem::TableDirectory>(*bank, std::move(settings));
+    }
+
     MultiplayerServiceHost host;
+    if (tables) {
+        host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
+    } else {
+        Log::Warning("poker-service: no --ledger, so rooms asking for the table plug-in are refused");
+    }
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
         auto http = std::make_unique<HttpBackendGateway>(backend);

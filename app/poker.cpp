@@ -10,10 +10,17 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "answers/WebRpcAnswerRouter.h"
+#include "app/EmbeddedService.h"
+#include "app/LedgerTableBank.h"
+#include "art/ArtGenerator.h"
+#include "art/SoundGenerator.h"
+#include "backend/BackendDatabase.h"
+#include "backend/SystemClock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -23,17 +30,14 @@
 #include "engine/platform/DesktopDevice.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
-#include "art/ArtGenerator.h"
 #include "engine/render/GameWindow.h"
-#include "app/EmbeddedService.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "scenes/ReplayScene.h"
+#include "scenes/StartScene.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/Renderer.h"
-#include "art/SoundGenerator.h"
-#include "scenes/ReplayScene.h"
-#include "scenes/StartScene.h"
 #include "settings/AppConfig.h"
 
 namespace {
@@ -50,6 +54,34 @@ struct Options {
     double screenshotAfter = 0.0;
     std::string replayFile;
     bool handHistoryOpen = false;
+};
+
+// The embedded tables' chips: the back end's database in the data folder, with its ledger.
+struct EmbeddedLedger {
+    // The computer players keep this many chips of each kind in their account.
+    static constexpr int64_t HouseChips = 100'000'000;
+
+    SystemClock clock;
+    std::unique_ptr<BackendDatabase> database;
+    std::unique_ptr<ChipLedger> ledger;
+    std::unique_ptr<Accounts> accounts;
+
+    // Opens the tables of `service` over the database at `path`; false, logged, when it does not open.
+    bool OpenTables(EmbeddedService& service, const std::string& path) {
+        BackendDatabase::Opened opened = BackendDatabase::Open(path, clock);
+        if (!opened) {
+            Log::Error("poker: the tables' ledger ", path, " does not open: ", opened.Error());
+            return false;
+        }
+        database = std::move(opened.Value());
+        ledger = std::make_unique<ChipLedger>(*database, clock);
+        accounts = std::make_unique<Accounts>(*database, *ledger, clock);
+        holdem::TexasHoldemSettings settings;
+        settings.Seed = (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+        settings.BotAccount = LedgerTableBank::HouseAccount(*accounts, *ledger, Decimal(HouseChips)).value_or("");
+        service.OpenTables(*ledger, std::move(settings));
+        return true;
+    }
 };
 
 std::string DefaultDataFolder() {
@@ -228,11 +260,13 @@ int main(int argc, char** argv) {
     running = &engine;
     // The multiplayer service: embedded in this process unless --service names one. A replay
     // brings its own stand-in and needs neither.
+    EmbeddedLedger embeddedLedger;
     std::unique_ptr<EmbeddedService> embedded;
     std::unique_ptr<FrameServiceClient> remote;
     if (options.replayFile.empty()) {
         if (config.serviceAddress.empty()) {
             embedded = std::make_unique<EmbeddedService>();
+            embeddedLedger.OpenTables(*embedded, config.dataFolder + "/backend.db");
             embedded->PollEveryFrame(engine);
             GameNetworkManager::SetClient(&embedded->Client());
         } else {

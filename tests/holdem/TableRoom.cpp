@@ -13,6 +13,12 @@ holdem::TexasHoldemSettings TableRoom::Settings(uint64_t seed) {
     return settings;
 }
 
+JsonValue TableRoom::HoldemProperties(const std::string& extra) {
+    return *Json::Parse(R"({"game_name":"1","TableName":"Silver 5/10","smallBlind":5,"BigBlind":10,"minBuy":100,)"
+                        R"("maxBuy":1000,"maxPotAmount":0,"TableType":"No Limit","TableFor":"Fun","Rake":"0")" +
+                        extra + R"(,"LobbyName":"HoldemTable"})");
+}
+
 JsonValue TableRoom::PlayNowProperties(const std::string& tableFor, const std::string& rake) {
     JsonValue properties = JsonValue::MakeObject();
     properties.Add("game_name", JsonValue::FromString("1"));

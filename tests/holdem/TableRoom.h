@@ -31,6 +31,9 @@ public:
 
     // Seed 7, computer players from "house", their 1 to 4 s of thought kept.
     static holdem::TexasHoldemSettings Settings(uint64_t seed = 7);
+    // A hold'em fun table of the list: blinds 5/10, buy-in 100 to 1000, no rake, as the lobby
+    // writes it; `extra` adds members.
+    static JsonValue HoldemProperties(const std::string& extra = "");
     // A play-now fun table: blinds 5/10, buy-in 100 to 1000, no rake, as the lobby writes it.
     static JsonValue PlayNowProperties(const std::string& tableFor = "Fun", const std::string& rake = "0");
     // A player's properties: the chosen buy-in, or a profile with that Score and cash.

@@ -10,15 +10,9 @@
 namespace {
 constexpr int64_t Second = TableRoom::Second;
 
-JsonValue HoldemProperties(const std::string& extra = "") {
-    return *Json::Parse(R"({"game_name":"1","TableName":"Silver 5/10","smallBlind":5,"BigBlind":10,"minBuy":100,)"
-                        R"("maxBuy":1000,"maxPotAmount":0,"TableType":"No Limit","TableFor":"Fun","Rake":"0")" +
-                        extra + R"(,"LobbyName":"HoldemTable"})");
-}
-
 // Two players at a hold'em table, the hand dealt: A (1001, seat 0, button and small blind) is on turn.
 struct HeadsUp : ::testing::Test {
-    TableRoom table{"HoldemTable", 9, HoldemProperties()};
+    TableRoom table{"HoldemTable", 9, TableRoom::HoldemProperties()};
     int a = 0;
     int b = 0;
 

@@ -21,8 +21,9 @@ struct TexasHoldemSettings {
     int64_t StreetMicros = 1'000'000;
     // From the showdown's cards to the winners, so that the cards have landed.
     int64_t ShowdownMicros = 1'500'000;
-    // From the winners to the reset for the next hand.
-    int64_t RestartMicros = 4'000'000;
+    // From the winners to the reset for the next hand. The client counts the won chips into a
+    // balance four seconds after the winners, and the reset drops the seats it finds empty.
+    int64_t RestartMicros = 6'000'000;
     // A player whose connection was lost keeps the seat this long.
     int64_t ReconnectMicros = 60'000'000;
 

@@ -62,11 +62,11 @@ TEST_F(HeadsUp, AHandToTheShowdownSendsItsEventsInTheClientsOrder) {
     ASSERT_TRUE(table.PlayUntil(
         {{a, "1001"}, {b, "1002"}}, TableRoom::Passive,
         [&] { return table.Last<std::vector<WinnerInFo>>(a, Handler::Winner).has_value(); }, 60 * Second));
-    table.Run(5 * Second);
+    table.Run(6 * Second + Second / 10);
     std::vector<int> expected = {8, 7, 8, 4,  21, 6, 7, 8, 7, 8, 4,  21, 6,  7, 8,
                                  7, 8, 4, 21, 6,  7, 8, 7, 8, 4, 21, 5,  14, 15};
     const std::vector<int> seen = After(table.Codes(a), start);
-    ASSERT_GE(seen.size(), expected.size());
+    ASSERT_GE(seen.size(), expected.size()) << ::testing::PrintToString(seen);
     EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + static_cast<long>(expected.size())), expected);
 
     const auto board = table.Last<std::vector<CommunityCards>>(a, Handler::CommunityCards);
@@ -127,7 +127,7 @@ TEST_F(HeadsUp, ATurnRunsOutAfterTwentyTwoSecondsWithAFoldOrACheck) {
     EXPECT_TRUE((*winners)[0].WinningCards.empty());
 
     // Next hand B has the button; A, in the big blind, may check, and does when its time is up.
-    table.Run(8 * Second);
+    table.Run(9 * Second + Second / 10);
     ASSERT_EQ(table.OnTurn(a), "1002");
     table.Bet(b, "1002", "Call", Decimal(5));
     table.Run(Second / 10);

@@ -31,7 +31,7 @@ class TablePeer : public MultiplayerListener {
 public:
     struct Action {
         std::string Type;
-        Decimal Amount;
+        Decimal Amount = Decimal();
     };
 
     TablePeer(std::string account, std::unique_ptr<FrameServiceClient> client);

@@ -146,11 +146,4 @@ std::optional<TableConfig> TableConfig::FromRoom(const std::string& room, const 
 
 int TableConfig::PositionOf(int index) const { return LayoutSeats == Seats ? index : index * LayoutSeats / Seats; }
 
-int TableConfig::IndexOf(int position) const {
-    for (int index = 0; index < Seats; ++index) {
-        if (PositionOf(index) == position) return index;
-    }
-    return -1;
-}
-
 }  // namespace holdem

@@ -49,8 +49,6 @@ struct TableConfig {
     // The seat number the client shows for seat `index` (0 to Seats - 1): tables of six to eight
     // seats are spread over the nine-seat layout.
     int PositionOf(int index) const;
-    // The seat with that seat number, or -1.
-    int IndexOf(int position) const;
 };
 
 }  // namespace holdem

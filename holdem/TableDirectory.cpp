@@ -23,10 +23,7 @@ std::optional<std::string> TableDirectory::SeatedAt(const std::string& account) 
     return found->second;
 }
 
-bool TableDirectory::Seat(const std::string& account, const std::string& room) {
-    const auto [entry, added] = seated_.emplace(account, room);
-    return added || entry->second == room;
-}
+void TableDirectory::Seat(const std::string& account, const std::string& room) { seated_[account] = room; }
 
 void TableDirectory::Unseat(const std::string& account, const std::string& room) {
     const auto found = seated_.find(account);

@@ -33,8 +33,8 @@ public:
 
     // The room where the account holds a seat, or none.
     std::optional<std::string> SeatedAt(const std::string& account) const;
-    // False when the account already sits at another table.
-    bool Seat(const std::string& account, const std::string& room);
+    // Whoever checked SeatedAt() first.
+    void Seat(const std::string& account, const std::string& room);
     void Unseat(const std::string& account, const std::string& room);
 
     // The live table of that room, or null.

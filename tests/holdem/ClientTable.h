@@ -38,7 +38,6 @@ public:
     ~TablePeer() override;
 
     const std::string& Account() const { return account_; }
-    FrameServiceClient& Client() { return *client_; }
     void Join(const std::string& room, const RoomOptions& options, const std::string& lobby,
               const std::map<std::string, std::string>& properties);
     void Script(std::deque<Action> actions, bool waitWhenDone = false);
@@ -111,8 +110,6 @@ public:
     Decimal Balance(const std::string& account, Currency currency) const;
     Decimal AtTable(const std::string& room, Currency currency) const;
 
-    // The embedded service's tables; null over WebSocket.
-    holdem::TableDirectory* Tables() { return embedded_ ? embedded_->Tables() : nullptr; }
     FrameServiceClient& GameClient() { return *game_; }
     TablePeer& Peer(size_t index) { return *peers_.at(index); }
 

@@ -55,8 +55,6 @@ TEST(TableConfigTest, EveryKindOfRoomReadsInItsOwnSpelling) {
     std::vector<int> positions;
     for (int seat = 0; seat < holdem->Seats; ++seat) positions.push_back(holdem->PositionOf(seat));
     EXPECT_EQ(positions, (std::vector<int>{0, 1, 3, 4, 6, 7}));
-    EXPECT_EQ(holdem->IndexOf(6), 4);
-    EXPECT_EQ(holdem->IndexOf(2), -1);
 
     const auto sitAndGo = Read("SitnGo",
                                R"({"game_name":"1","smallBlind":10,"BigBlind":20,"Enteryfees":100.0,"Winprice":540,)"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/holdem/DealtCards.h"
 #include "tests/holdem/TableRoom.h"
 #include "tests/support/LogCapture.h"
 
@@ -258,4 +259,25 @@ TEST_F(HeadsUp, ALostConnectionKeepsTheSeatForTheSameAccountToComeBackTo) {
     EXPECT_EQ(table.bank.Balance("1002") - before, Decimal(left->ActorScore));
     EXPECT_EQ(table.Table()->SeatOf("1002"), -1);
     EXPECT_EQ(table.ChipTotal(), TableRoom::StartingChips * Decimal(10));
+}
+
+TEST(TexasHoldemPluginTest, AfterTheHandTheBustedPlayerIsToldItsFundsAreLowAndTheWinnerItsLimit) {
+    const auto seed = SeedWhere(2, 2, [](const DealtHand& cards) { return cards.Value(0).Rank > cards.Value(1).Rank; });
+    ASSERT_TRUE(seed);
+    TableRoom table("HoldemTable", 9, TableRoom::HoldemProperties(R"(,"maxPotAmount":600)"),
+                    TableRoom::Settings(*seed));
+    const int a = table.Join("1001", TableRoom::BuyIn("500"));
+    const int b = table.Join("1002", TableRoom::BuyIn("500"));
+    EXPECT_EQ(table.Last<TableInfo>(a, Handler::TableInfo)->MaxPot, 600);
+    ASSERT_TRUE(table.PlayUntil(
+        {{a, "1001"}, {b, "1002"}}, TableRoom::Shove,
+        [&] { return table.Last<std::vector<WinnerInFo>>(a, Handler::Winner).has_value(); }, 60 * Second));
+    EXPECT_EQ(table.Table()->StackAt(0), Decimal(1000));
+    table.ClearEvents();
+    table.Run(6 * Second + Second / 10);
+    EXPECT_EQ(table.Codes(a), (std::vector<int>{23, 15}));
+    EXPECT_EQ(table.Codes(b), (std::vector<int>{13, 15}));
+    // Nobody is dealt in with no chips: no next hand.
+    table.Run(10 * Second);
+    EXPECT_EQ(table.Table()->HandsPlayed(), 1);
 }

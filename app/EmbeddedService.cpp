@@ -1,5 +1,7 @@
 #include "app/EmbeddedService.h"
 
+#include "engine/Log.h"
+
 FrameServiceClient::Clock EmbeddedService::EngineClock() {
     return [] { return Engine::HasCurrent() ? Engine::Current().Clock().RealMicros() : int64_t{0}; };
 }
@@ -29,6 +31,17 @@ void EmbeddedService::SetBackend(DirectBackendGateway::Function function) {
 std::optional<std::string> EmbeddedService::StartBackend(const std::string& dataFolder,
                                                          BackendService::Settings settings) {
     return InProcessBackend::Start(host_, dataFolder, std::move(settings), backend_);
+}
+
+void EmbeddedService::OpenTables(ChipLedger& ledger, holdem::TexasHoldemSettings settings) {
+    // The rooms of the tables opened first hold on to them.
+    if (tables_) {
+        Log::Warning("EmbeddedService: the tables are open already");
+        return;
+    }
+    bank_ = std::make_unique<LedgerTableBank>(ledger);
+    tables_ = std::make_unique<holdem::TableDirectory>(*bank_, std::move(settings));
+    host_.RegisterPlugin(holdem::TableDirectory::PluginName, tables_->Factory());
 }
 
 void EmbeddedService::Poll() {

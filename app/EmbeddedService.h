@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/InProcessBackend.h"
+#include "app/LedgerTableBank.h"
 #include "engine/Engine.h"
+#include "holdem/TableDirectory.h"
 #include "service/DirectBackendGateway.h"
 #include "service/InProcessTransport.h"
 #include "service/MultiplayerServiceHost.h"
@@ -41,6 +43,11 @@ public:
     std::optional<std::string> StartBackend(const std::string& dataFolder, BackendService::Settings settings);
     // The back end StartBackend started, or null.
     BackendService* Backend() { return backend_ ? &backend_->Service() : nullptr; }
+    // Rooms asking for the "TexasHoldem" plug-in become tables whose chips come from `ledger`,
+    // which must outlive this service.
+    void OpenTables(ChipLedger& ledger, holdem::TexasHoldemSettings settings);
+    // The tables, once opened; null before.
+    holdem::TableDirectory* Tables() { return tables_.get(); }
 
     void Poll();
     // Poll() as a frame poll of `engine` until this service is destroyed.
@@ -48,8 +55,11 @@ public:
 
 private:
     FrameServiceClient::Clock clock_;
-    // The host's gateway calls the back end, so the back end goes last.
+    // Declared before the host, which calls into them: its gateway into the back end, its rooms,
+    // when they close, into the tables to pay their stacks back (from the back end's ledger).
     std::unique_ptr<InProcessBackend> backend_;
+    std::unique_ptr<LedgerTableBank> bank_;
+    std::unique_ptr<holdem::TableDirectory> tables_;
     // In this order: the client goes first, then the transport, which tells the host.
     MultiplayerServiceHost host_;
     InProcessTransport transport_;

@@ -14,7 +14,11 @@
 #include <string>
 
 #include "app/InProcessBackend.h"
+#include "app/LedgerTableBank.h"
+#include "backend/BackendDatabase.h"
+#include "backend/SystemClock.h"
 #include "engine/Log.h"
+#include "holdem/TableDirectory.h"
 #include "service/HttpBackendGateway.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/WebSocketServer.h"
@@ -26,11 +30,15 @@ void OnSignal(int) { stopRequested = 1; }
 
 void Usage(std::ostream& out) {
     out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT | --data DIR [--store-key HEX]]\n"
-           "                    [--allow-remote] [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
+           "                    [--ledger FILE] [--seed N] [--allow-remote] [--max-per-address N]\n"
+           "                    [--max-queued-mib N] [--quiet]\n"
            "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
            "  --backend          web back end that web remote calls are forwarded to (default: the one inside)\n"
            "  --data             folder of the back end inside (default ~/.local/share/poker-service)\n"
            "  --store-key        the desktop store's public key (64 hex digits) that receipts are checked with\n"
+           "  --ledger           a web back end's database whose chip ledger the tables play from (default:\n"
+           "                     the back end inside; with --backend and no --ledger no table opens)\n"
+           "  --seed             the seed of the tables' cards and computer players (default: random)\n"
            "  --allow-remote     permit a listen address other than loopback\n"
            "  --max-per-address  connections from one IP address at a time (default 256)\n"
            "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
@@ -85,6 +93,19 @@ std::string DefaultDataFolder() {
     return ".poker-service";
 }
 
+bool ParseSeed(const std::string& text, uint64_t& seed) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
+}
+
 int64_t NowMicros() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -96,6 +117,8 @@ int main(int argc, char** argv) {
     std::string backend;
     std::string dataFolder;
     std::string storeKey;
+    std::string ledgerPath;
+    std::optional<uint64_t> seed;
     bool allowRemote = false;
     WebSocketServer::Options serverOptions;
     for (int i = 1; i < argc; ++i) {
@@ -115,6 +138,16 @@ int main(int argc, char** argv) {
             dataFolder = value();
         } else if (arg == "--store-key") {
             storeKey = value();
+        } else if (arg == "--ledger") {
+            ledgerPath = value();
+        } else if (arg == "--seed") {
+            const std::string text = value();
+            uint64_t parsed = 0;
+            if (!ParseSeed(text, parsed)) {
+                std::cerr << "poker-service: --seed takes a whole number, not \"" << text << "\"\n";
+                return 2;
+            }
+            seed = parsed;
         } else if (arg == "--allow-remote") {
             allowRemote = true;
         } else if (arg == "--max-per-address" || arg == "--max-queued-mib") {
@@ -169,8 +202,15 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Declared before the host, whose gateway calls into it.
+    // Declared before the host, which calls into them: its gateway into the back end, its rooms, when
+    // they close, into the tables to pay their stacks back; the tables play from a back end's ledger.
     std::unique_ptr<InProcessBackend> inside;
+    SystemClock clock;
+    std::unique_ptr<BackendDatabase> database;  // --ledger: another back end's database
+    std::unique_ptr<ChipLedger> ledger;
+    std::unique_ptr<Accounts> accounts;
+    std::unique_ptr<LedgerTableBank> bank;
+    std::unique_ptr<holdem::TableDirectory> tables;
     MultiplayerServiceHost host;
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
@@ -185,6 +225,28 @@ int main(int argc, char** argv) {
             std::cerr << "poker-service: the back end cannot start: " << *failed << "\n";
             return 1;
         }
+    }
+    ChipLedger* tableLedger = inside ? &inside->Service().Ledger() : nullptr;
+    Accounts* tableAccounts = inside ? &inside->Service().AccountStore() : nullptr;
+    if (!ledgerPath.empty()) {
+        BackendDatabase::Opened opened = BackendDatabase::Open(ledgerPath, clock);
+        if (!opened) {
+            std::cerr << "poker-service: the ledger " << ledgerPath << " does not open: " << opened.Error() << "\n";
+            return 1;
+        }
+        database = std::move(opened.Value());
+        ledger = std::make_unique<ChipLedger>(*database, clock);
+        accounts = std::make_unique<Accounts>(*database, *ledger, clock);
+        tableLedger = ledger.get();
+        tableAccounts = accounts.get();
+    }
+    if (tableLedger) {
+        bank = std::make_unique<LedgerTableBank>(*tableLedger);
+        tables = std::make_unique<holdem::TableDirectory>(
+            *bank, LedgerTableBank::TableSettings(*tableAccounts, *tableLedger, seed));
+        host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
+    } else {
+        Log::Warning("poker-service: with --backend and no --ledger, rooms asking for the table plug-in are refused");
     }
     WebSocketServer server(host, serverOptions);
     if (!server.Listen(listen.host, listen.port)) return 1;

@@ -15,6 +15,7 @@
 
 #include "answers/WebRpcAnswerRouter.h"
 #include "app/EmbeddedService.h"
+#include "app/LedgerTableBank.h"
 #include "art/ArtGenerator.h"
 #include "art/SoundGenerator.h"
 #include "engine/Engine.h"
@@ -53,6 +54,8 @@ struct Options {
     std::string replayFile;
     bool handHistoryOpen = false;
 };
+
+// The embedded tables' chips: the back end's database in the data folder, with its ledger.
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/poker-client";
@@ -253,6 +256,10 @@ int main(int argc, char** argv) {
                 std::cerr << "poker: the embedded back end cannot start: " << *failed << "\n";
                 return 1;
             }
+            // The tables play from the back end's chip ledger.
+            BackendService& backend = *embedded->Backend();
+            embedded->OpenTables(backend.Ledger(),
+                                 LedgerTableBank::TableSettings(backend.AccountStore(), backend.Ledger(), std::nullopt));
             embedded->PollEveryFrame(engine);
             GameNetworkManager::SetClient(&embedded->Client());
         } else {

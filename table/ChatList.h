@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Prefab.h"
 #include "engine/ui/Text.h"
-#include "table/TableEventRecords.h"
+#include "net/TableEventRecords.h"
 
 class GameObject;
 class GamePlay;

@@ -22,9 +22,9 @@
 #include "engine/Routine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/json/JsonValue.h"
+#include "net/TableEventRecords.h"
 #include "session/MultiplayerClient.h"
 #include "session/PlayerDataModel.h"
-#include "table/TableEventRecords.h"
 #include "ui/GameSoundManger.h"
 
 class Button;

@@ -13,7 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "table/Card.h"
+#include "net/Card.h"
 #include "ui/Delayed.h"
 #include "ui/Interpolate.h"
 

@@ -3,7 +3,7 @@
 #include "engine/Decimal.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
-#include "table/TableEventRecords.h"
+#include "net/TableEventRecords.h"
 
 namespace {
 template <class Record>

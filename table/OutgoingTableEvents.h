@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/json/JsonValue.h"
+#include "net/Handler.h"
 #include "session/MultiplayerClient.h"
-#include "table/Handler.h"
 
 struct OutgoingTableEvent {
     static constexpr bool Reliable = true;

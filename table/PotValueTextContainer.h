@@ -2,7 +2,7 @@
 // The label of one pot marker on the table.
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "table/TableEventRecords.h"
+#include "net/TableEventRecords.h"
 
 class Text;
 

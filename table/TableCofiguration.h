@@ -3,7 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Text.h"
-#include "table/TableEventRecords.h"
+#include "net/TableEventRecords.h"
 
 class TableCofiguration : public Component {
 public:

@@ -10,9 +10,9 @@
 #include "engine/Decimal.h"
 #include "engine/json/Json.h"
 #include "engine/json/JsonValue.h"
-#include "table/Card.h"
-#include "table/Handler.h"
-#include "table/TableEventRecords.h"
+#include "net/Card.h"
+#include "net/Handler.h"
+#include "net/TableEventRecords.h"
 
 // Codes 13, 15, 20, 23 and 26, where only the content's presence counts.
 struct ContentPresence {

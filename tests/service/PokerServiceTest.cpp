@@ -137,12 +137,13 @@ TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {
                                                    {"FacebookId", ""}, {"DeviceToken", ""}};
     ASSERT_TRUE(player.client->WebRpc("CreateProfile", guest));
     ASSERT_TRUE(PumpUntil([&] { return !player.listener.answers.empty(); }));
-    EXPECT_NE(player.listener.answers[0].find(R"("IsActive":true,"UserId":"1")"), std::string::npos)
+    // Account 1 is the computer players' house account, made when the tables open.
+    EXPECT_NE(player.listener.answers[0].find(R"("IsActive":true,"UserId":"2")"), std::string::npos)
         << player.listener.answers[0];
-    ASSERT_TRUE(player.client->WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "1"}}));
+    ASSERT_TRUE(player.client->WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "2"}}));
     ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
     EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
-        << "signed in as account 1: " << player.listener.answers[1];
+        << "signed in as account 2: " << player.listener.answers[1];
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 

@@ -11,20 +11,18 @@
 #include "engine/GameObject.h"
 #include "engine/json/Json.h"
 #include "engine/json/JsonValue.h"
+#include "net/TableEventRecords.h"
 #include "session/PlayerDataModel.h"
-#include "table/TableEventRecords.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/ScriptedMultiplayerClient.h"
+#include "tests/support/TableScreen.h"
 #include "tests/table/TableEventStream.h"
 
 class GameNetworkManager;
-class GamePlay;
 class GamePopup;
 class GameSoundManger;
-class MySeat;
-class Text;
 
-class TableFixture {
+class TableFixture : public TableScreen {
 public:
     // The local player as the fixtures know it: account "1001", room user "room-1", actor 1.
     static PlayerDataModel DefaultPlayer();
@@ -75,43 +73,11 @@ public:
     // Presses the button at `path` under the table view.
     bool Click(const std::string& path);
 
-    // Objects of the table view by path relative to it ("Board/Slot0"); null when missing.
-    GameObject* Find(const std::string& path) const;
-    bool Shown(const std::string& path) const;  // active in the hierarchy
-    // The text of the Text on the object at `path` (or on its first child when it has none).
-    std::string TextAt(const std::string& path) const;
-    MySeat* Seat(int slot) const;  // in the layout in use
-    // Seat slot's object path in the layout in use ("Seats9/Seat3").
-    std::string SeatPath(int slot) const;
-    std::string MessageLine() const;  // the table's message line, "" when hidden
-
-    // What a player sees, as short texts that tests compare whole.
-    // A seat: "-" when hidden; else name and balance text, then " D" (dealer button),
-    // " down:N" (face-down cards shown), " up:Ks,Ah*" (face-up cards, * = outlined),
-    // " chip[kind]:text" (the bet chip with the last part of its picture's path), " ring" (turn
-    // ring shown) and " dim" (picture dimmed).
-    std::string SeatView(int slot) const;
-    // Every seat of the layout in use, one SeatView per line.
-    std::string SeatsView() const;
-    // The board: "-" when hidden; else one entry per slot, "Ks" (shown), "Ks*" (outlined) or ".".
-    std::string BoardView() const;
-    // The shown pot markers: "0:₹775 1:₹1000".
-    std::string PotsView() const;
-    // The local player's controls: "actions:Fold,Call,..." (the action row's shown buttons),
-    // "prebet" (the pre-bet row), or "" when neither is shown.
-    std::string BettingView() const;
-    // A card picture path as rank and suit ("cards/11" -> "Ks"); the path itself for others.
-    static std::string CardName(const std::string& sprite);
-
     HeadlessDriver driver;
     ScriptedMultiplayerClient service{driver.GetEngine()};
     PlayerDataModel player;
     GameNetworkManager* network = nullptr;
     GamePopup* popups = nullptr;
     GameSoundManger* sounds = nullptr;
-    GameObject* lobby = nullptr;      // stands in for the lobby screen that hosts the table view
-    GameObject* tableView = nullptr;  // built by BuildTableView under `lobby`
-    GamePlay* gamePlay = nullptr;
-
-private:
+    GameObject* lobby = nullptr;  // stands in for the lobby screen that hosts the table view
 };

@@ -9,8 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/json/Json.h"
 #include "engine/ui/Button.h"
+#include "net/TableEventRecords.h"
 #include "table/BettingOptions.h"
-#include "table/TableEventRecords.h"
 #include "tests/support/TableFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/Decimal.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/json/JsonValue.h"
-#include "table/Card.h"
+#include "net/Card.h"
 
 // Event 1: the table as the client finds it.
 struct TableInfo {
@@ -84,8 +84,8 @@ struct TurnHandler {
     bool isBigblind = false;
     bool isSmallblind = false;
     JSON_RECORD(TurnHandler, ActorNr, UserId, DbUserId, PlayerState, PlayerType, IsBot, Position, BootAmountDeduct,
-                IsBackground, CanCall, CanAllIn, CanCheck, CanBet, CanRaise, CanFold, TotalDoneBetAmount, minBet, maxBet,
-                currentPotAmount, isBigblind, isSmallblind)
+                IsBackground, CanCall, CanAllIn, CanCheck, CanBet, CanRaise, CanFold, TotalDoneBetAmount, minBet,
+                maxBet, currentPotAmount, isBigblind, isSmallblind)
 };
 
 // Events 8 and 12. `BetType` is the name of a betting type: "Bet", "Check", "Call", "Raise",

@@ -1,4 +1,4 @@
-#include "table/Handler.h"
+#include "net/Handler.h"
 
 std::string_view HandlerName(Handler code) {
     switch (code) {

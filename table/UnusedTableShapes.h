@@ -5,19 +5,7 @@
 #include <string>
 
 #include "engine/json/JsonRecord.h"
-
-enum class WinningCodition : int32_t {
-    HighCard = 0,
-    Pair = 1,
-    TwoPair = 2,
-    ThreeofaKind = 3,
-    Straight = 4,
-    Flush = 5,
-    FullHouse = 6,
-    FourofaKind = 7,
-    StraightFlush = 8,
-    TheRoyalFlush = 9,
-};
+#include "net/WinningCodition.h"
 
 // Table kinds travel as lobby-name texts instead.
 enum class TableType : int32_t { PlayNow = 0, SitNGo = 1, Tournament = 2 };

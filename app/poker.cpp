@@ -24,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/DesktopDevice.h"
 #include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     Platform platform;
     platform.settings = std::make_unique<SqliteSettings>(config.dataFolder + "/settings.db");
     platform.credentials = std::make_unique<SecretServiceCredentialStore>();
+    platform.http = std::make_unique<CurlHttpClient>();
     DesktopDevice::Options device;
     device.applicationVersion = config.applicationVersion;
     device.identifierFile = config.dataFolder + "/device-id";

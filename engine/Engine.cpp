@@ -9,6 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/StoredSettings.h"
 
 namespace {
@@ -16,7 +17,7 @@ Engine* current = nullptr;
 }
 
 Engine::Engine(Platform platform) : platform_(std::move(platform)), previous_(current) {
-    assert(platform_.settings && platform_.credentials && platform_.device && platform_.audio && platform_.resources);
+    assert(platform_.settings && platform_.credentials && platform_.http && platform_.device && platform_.audio && platform_.resources);
     current = this;
 }
 
@@ -172,6 +173,7 @@ void Engine::Step(int64_t realDeltaMicros) {
     input_.BeginFrame();
     RunPolls();
     platform_.credentials->Poll();
+    platform_.http->Poll();
     UpdateAll();
     routines_.ResumeFrameWaits();
     if (render_) render_();

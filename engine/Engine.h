@@ -18,6 +18,7 @@
 
 class StoredSettings;
 class CredentialStore;
+class HttpClient;
 class Device;
 class AudioBackend;
 class Resources;
@@ -26,6 +27,7 @@ class GameObject;
 struct Platform {
     std::unique_ptr<StoredSettings> settings;
     std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<HttpClient> http;
     std::unique_ptr<Device> device;
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<Resources> resources;
@@ -50,6 +52,7 @@ public:
     Input& GetInput() { return input_; }
     StoredSettings& Settings() { return *platform_.settings; }
     CredentialStore& Credentials() { return *platform_.credentials; }
+    HttpClient& Http() { return *platform_.http; }
     Device& GetDevice() { return *platform_.device; }
     AudioBackend& Audio() { return *platform_.audio; }
     Resources& GetResources() { return *platform_.resources; }

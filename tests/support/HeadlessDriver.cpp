@@ -5,6 +5,7 @@
 #include "engine/ui/Toggle.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/FakeDevice.h"
+#include "tests/support/FakeHttpClient.h"
 #include "tests/support/MemorySettings.h"
 #include "tests/support/RecordingAudioBackend.h"
 
@@ -12,16 +13,19 @@ HeadlessDriver::HeadlessDriver() {
     Platform platform;
     auto settings = std::make_unique<MemorySettings>();
     auto credentials = std::make_unique<FakeCredentialStore>();
+    auto http = std::make_unique<FakeHttpClient>();
     auto device = std::make_unique<FakeDevice>();
     auto audio = std::make_unique<RecordingAudioBackend>();
     auto resources = std::make_unique<MemoryResources>();
     settings_ = settings.get();
     credentials_ = credentials.get();
+    http_ = http.get();
     device_ = device.get();
     audio_ = audio.get();
     resources_ = resources.get();
     platform.settings = std::move(settings);
     platform.credentials = std::move(credentials);
+    platform.http = std::move(http);
     platform.device = std::move(device);
     platform.audio = std::move(audio);
     platform.resources = std::move(resources);

@@ -11,6 +11,7 @@
 
 class MemorySettings;
 class FakeCredentialStore;
+class FakeHttpClient;
 class FakeDevice;
 class RecordingAudioBackend;
 
@@ -24,6 +25,7 @@ public:
     Engine& GetEngine() { return *engine_; }
     MemorySettings& Settings() { return *settings_; }
     FakeCredentialStore& Credentials() { return *credentials_; }
+    FakeHttpClient& Http() { return *http_; }
     FakeDevice& Device() { return *device_; }
     RecordingAudioBackend& Audio() { return *audio_; }
     MemoryResources& Resources() { return *resources_; }
@@ -51,6 +53,7 @@ public:
 private:
     MemorySettings* settings_;
     FakeCredentialStore* credentials_;
+    FakeHttpClient* http_;
     FakeDevice* device_;
     RecordingAudioBackend* audio_;
     MemoryResources* resources_;

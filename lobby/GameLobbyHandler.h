@@ -1,6 +1,7 @@
 #pragma once
 // Controller of the "Lobby" screen: the signed-in player's header, the table lists, and the way
 // into a table (the table view is a child of the lobby screen that the lobby switches on).
+#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,30 @@ public:
     void StopHoldemTableUpdate();
     void StartTournamentTableUpdate();
     void StopTournamentTableUpdate();
+
+    // Bonus (lobby/GameLobbyHandlerBonus.cpp).
+    bool isBonus = false;
+    Ref<Text> Text_BonusTimer;
+    Ref<GameObject> GetBonusImg;
+    Ref<GameObject> BonusOverlay;
+    Ref<GameObject> GamePopups;
+    void getBonusTime();
+    void GetRedeemBonus();
+    void GetBonusData(const Object* sender, const std::any& record);
+    void GetBonusRedeemData(const Object* sender, const std::any& record);
+    void AddBonusCoin(const Object* sender, const std::any& record);
+    // Re-bases the bonus countdown from the last user data.
+    void BonusData();
+    void BonusClick();
+
+    // Profile pictures and avatars (lobby/GameLobbyHandlerProfile.cpp).
+    void UpdateAvtarImage(const Object* sender, const std::any& record);
+    void UpdateUserImage(const std::string& address);
+    void UpdateUserProfileImage(const Object* sender, const std::any& record);
+
+    // Chip shop (lobby/GameLobbyHandlerShop.cpp).
+    void GetPlanList();
+    void BuyChipsResponse(const JsonUtils::GetBuyChipsResponse& response);
 
     // The lobby name of the current `Type`.
     std::string SqlLobbyName() const;

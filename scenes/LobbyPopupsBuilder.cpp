@@ -1,0 +1,3 @@
+#include "scenes/LobbyPopupsBuilder.h"
+
+void BuildLobbyPopups(GameObject&, GameLobbyHandler&) {}

@@ -1,9 +1,11 @@
 // The game client: in a window by default; --headless runs the engine without one;
 // --screenshot PATH --after SECONDS draws one frame off-screen after that much game time;
 // --replay FILE plays a recorded table-event stream at a table instead of the start screen;
-// --hand-history opens its hand-history panel from the start.
+// --hand-history opens its hand-history panel from the start. A first plain argument is the
+// address the game was opened with (an e-mail pass link from the desktop entry).
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -33,12 +35,13 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "net/StoreReceipt.h"
+#include "scenes/LoginSceneBuilder.h"
 #include "scenes/ReplayScene.h"
-#include "scenes/StartScene.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
 #include "settings/AppConfig.h"
+#include "settings/Constants.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -54,6 +57,8 @@ struct Options {
     double screenshotAfter = 0.0;
     std::string replayFile;
     bool handHistoryOpen = false;
+    std::string launchAddress;
+    std::string loginPanel;  // "web", "register" or "reset": opened over the login panel at start
 };
 
 // The embedded tables' chips: the back end's database in the data folder, with its ledger.
@@ -65,8 +70,32 @@ std::string DefaultDataFolder() {
 }
 
 void Usage() {
-    std::cout << "usage: poker [--headless] [--screenshot PATH [--after SECONDS]] [--service ws://HOST:PORT]\n"
-                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE [--hand-history]]\n";
+    std::cout <<
+        "usage: poker [OPTIONS] [ADDRESS]\n"
+        "\n"
+        "The poker game client, in a 1280 x 720 window. By default it runs the multiplayer service,\n"
+        "its table logic and the web back end inside its own process.\n"
+        "\n"
+        "  ADDRESS                 the address the game was opened with; one with \"?KEY=EMAIL\" signs in\n"
+        "                          with that e-mail pass (the desktop entry passes its links here)\n"
+        "  --headless              run the engine without a window (stop with Ctrl+C)\n"
+        "  --screenshot PATH       draw off-screen and save one frame as a PNG, then exit\n"
+        "  --after SECONDS         with --screenshot: game seconds to run first (default 0)\n"
+        "  --login-panel PANEL     open \"web\" (web login), \"register\" or \"reset\" (password reset)\n"
+        "                          over the login panel once it shows\n"
+        "  --service ws://HOST:PORT  connect to a poker-service (or wss://) instead of the embedded one\n"
+        "  --config FILE           read settings from FILE (see below); later options override it\n"
+        "  --data DIR              data folder: settings, device identifier, embedded back end\n"
+        "                          (default $XDG_DATA_HOME/poker-client or ~/.local/share/poker-client)\n"
+        "  --frames N              stop after N frames (a whole number)\n"
+        "  --replay FILE           play a recorded table-event stream at a table\n"
+        "  --hand-history          with --replay: open the hand-history panel from the start\n"
+        "  -h, --help              show this help\n"
+        "\n"
+        "The configuration file has one \"key = value\" setting a line; \"#\" starts a comment line.\n"
+        "Keys: service (as --service; empty runs the embedded service), backend (the web back end's\n"
+        "address), image_server (the picture server's address), version (the application version\n"
+        "sent to the back end), data (as --data), store_seed (64 hex digits: the desktop store's key).\n";
 }
 
 void NoDisplay(const std::string& reason) {
@@ -103,6 +132,27 @@ std::unique_ptr<MemoryResources> GeneratedResources() {
     const int sounds = SoundGenerator::Register(*resources);
     Log::Info("assets: ", pictures, " pictures and ", sounds, " sounds, each made when first used");
     return resources;
+}
+
+// Without a sound card or a sound server SDL would try ALSA, which prints its failures to the
+// terminal; SDL's dummy driver plays silently instead. A driver the user chose is kept.
+void ChooseAudioDriver() {
+    if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) return;
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return;
+    std::error_code error;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path folder(runtime);
+        if (std::filesystem::exists(folder / "pulse" / "native", error) ||
+            std::filesystem::exists(folder / "pipewire-0", error)) {
+            return;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return;
+    }
+    Log::Info("audio: no sound card or sound server; the game stays silent (SDL's dummy audio driver)");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // Steps the engine in whole frames of 1/60 s of game time, without waiting, until the due
@@ -165,9 +215,18 @@ int main(int argc, char** argv) {
             }
             afterGiven = true;
         } else if (arg == "--service") {
-            config.Set("service", value());
+            const std::string address = value();
+            if (address.empty()) {
+                std::cerr << "poker: --service needs ws://HOST:PORT or wss://HOST:PORT, not an empty text\n";
+                return 2;
+            }
+            config.Set("service", address);
         } else if (arg == "--config") {
-            if (!config.LoadFile(value())) return 2;
+            const std::string file = value();
+            if (!config.LoadFile(file)) {
+                std::cerr << "poker: cannot read the configuration file \"" << file << "\"\n";
+                return 2;
+            }
         } else if (arg == "--data") {
             config.Set("data", value());
         } else if (arg == "--replay") {
@@ -180,10 +239,26 @@ int main(int argc, char** argv) {
         } else if (arg == "--hand-history") {
             options.handHistoryOpen = true;
         } else if (arg == "--frames") {
-            options.frameLimit = std::strtol(value().c_str(), nullptr, 10);
+            const std::string text = value();
+            char* end = nullptr;
+            errno = 0;
+            options.frameLimit = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || errno != 0 || options.frameLimit < 0) {
+                std::cerr << "poker: --frames needs a whole number of frames, not \"" << text << "\"\n";
+                return 2;
+            }
+        } else if (arg == "--login-panel") {
+            options.loginPanel = value();
+            if (options.loginPanel != "web" && options.loginPanel != "register" && options.loginPanel != "reset") {
+                std::cerr << "poker: --login-panel needs web, register or reset, not \"" << options.loginPanel
+                          << "\"\n";
+                return 2;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
+        } else if (!arg.starts_with("-") && options.launchAddress.empty()) {
+            options.launchAddress = arg;
         } else {
             std::cerr << "poker: unknown option " << arg << "\n";
             Usage();
@@ -229,6 +304,7 @@ int main(int argc, char** argv) {
     platform.http = std::make_unique<CurlHttpClient>();
     DesktopDevice::Options device;
     device.applicationVersion = config.applicationVersion;
+    device.launchAddress = options.launchAddress;
     device.identifierFile = config.dataFolder + "/device-id";
     device.serviceIsLocal = config.serviceAddress.empty() || config.serviceAddress.find("127.0.0.1") != std::string::npos;
     device.onQuit = [&running] {
@@ -239,6 +315,7 @@ int main(int argc, char** argv) {
     }
     platform.device = std::make_unique<DesktopDevice>(device);
     if (window) {
+        ChooseAudioDriver();
         platform.audio = std::make_unique<MixerAudioBackend>(*resources);
     } else {
         platform.audio = std::make_unique<NullAudioBackend>();
@@ -276,8 +353,12 @@ int main(int argc, char** argv) {
             GameNetworkManager::SetClient(remote.get());
         }
         WebRpcAnswerRouter::Install();
-        StartScene::Register(engine.Scenes());
-        engine.Scenes().LoadScene(StartScene::Name);
+        LoginSceneBuilder::Register(engine.Scenes());
+        if (!engine.Scenes().IsRegistered(Constants::Scene_Type_Lobby)) {
+            Log::Warning("poker: this build has no \"Lobby\" scene; signing in stays on the login screen");
+        }
+        engine.Scenes().LoadScene(LoginSceneBuilder::Name);
+        if (!options.loginPanel.empty()) LoginSceneBuilder::OpenPanelWhenShown(engine, options.loginPanel);
     } else {
         std::vector<ReplayEvent> events = TableReplay::LoadEvents(options.replayFile);
         if (events.empty()) {

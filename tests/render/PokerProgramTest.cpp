@@ -109,10 +109,10 @@ TEST_F(PokerProgramTest, WithoutADisplayItExplainsXvfbAndFails) {
         << run.output;
 }
 
-TEST_F(PokerProgramTest, ScreenshotDrawsTheStartSceneOffScreen) {
-    const std::string shot = RenderFixture::OutputFolder() + "/start-scene.png";
+TEST_F(PokerProgramTest, ScreenshotDrawsTheLoginPanelOffScreenAfterTheSplash) {
+    const std::string shot = RenderFixture::OutputFolder() + "/login-panel.png";
     std::filesystem::remove(shot);
-    const PokerRun run = RunPoker({"--screenshot", shot, "--after", "0.2", "--data", home.File("data")},
+    const PokerRun run = RunPoker({"--screenshot", shot, "--after", "2.5", "--data", home.File("data")},
                              home.Path().string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     SurfacePtr loaded(IMG_Load(shot.c_str()));
@@ -123,14 +123,16 @@ TEST_F(PokerProgramTest, ScreenshotDrawsTheStartSceneOffScreen) {
     auto pixel = [&](int x, int y) {
         return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch)[x];
     };
-    auto isFelt = [](Uint32 p) { return ((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) > 70 && ((p >> 8) & 0xFF) < 110; };
-    EXPECT_TRUE(isFelt(pixel(100, 100)));
-    EXPECT_TRUE(isFelt(pixel(1180, 650)));
+    // The guest button's gold, beside its white caption.
+    const Uint32 guest = pixel(660, 250);
+    EXPECT_GT((guest >> 16) & 0xFF, 180u);
+    EXPECT_LT(guest & 0xFF, 60u);
     int lettering = 0;
-    for (int y = 330; y < 390; ++y) {
-        for (int x = 200; x < 1080; ++x) lettering += ((pixel(x, y) >> 16) & 0xFF) > 200;
+    for (int y = 230; y < 270; ++y) {
+        for (int x = 700; x < 1080; ++x) lettering += (pixel(x, y) & 0xFF) > 200;
     }
-    EXPECT_GT(lettering, 1000);
+    EXPECT_GT(lettering, 300);
+    EXPECT_NE(run.output.find("login panel shown"), std::string::npos) << run.output;
 }
 
 TEST_F(PokerProgramTest, TheDataFolderIsTheUsersAlone) {

@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb libx11-dev libxext-dev
+  xauth xdotool
   libcurl4-openssl-dev libsimdjson-dev libre2-dev libboost-dev libssl-dev libsqlite3-dev
   libsecret-1-dev gnome-keyring dbus libsodium-dev
   clang libclang-rt-14-dev

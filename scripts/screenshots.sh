@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
+# Pictures of the login screen (the splash, the login panel, the web login and registration
+# panels) and of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
 # at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
 # open after the showdown; and the table's message line while a sit-and-go waits for players.
 # Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
@@ -24,4 +25,10 @@ for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_h
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \
     --after "$after" --data "$data/poker"
+done
+# name:seconds[:login panel]
+for shot in splash:0.6 login:2.5 web-login:2.5:web registration:2.5:register password-reset:2.5:reset; do
+  IFS=: read -r name after panel <<<"$shot"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+    "$poker" ${panel:+--login-panel "$panel"} --screenshot "$out/$name.png" --after "$after" --data "$data/login"
 done

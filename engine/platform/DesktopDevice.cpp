@@ -21,6 +21,10 @@ std::string ReadFirstLine(const std::string& path) {
     std::getline(in, line);
     return line;
 }
+// 32 lower-case hex digits: what RandomHex(16) makes.
+bool IsIdentifier(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 }  // namespace
 
 DesktopDevice::DesktopDevice(Options options) : options_(std::move(options)) {}
@@ -38,9 +42,12 @@ void DesktopDevice::Quit() {
 
 std::string DesktopDevice::UniqueIdentifier() {
     if (!identifier_.empty()) return identifier_;
-    identifier_ = ReadFirstLine(options_.machineIdFile);
-    if (identifier_.empty() && !options_.identifierFile.empty()) {
+    if (!options_.identifierFile.empty()) {
         identifier_ = ReadFirstLine(options_.identifierFile);
+        if (!identifier_.empty() && !IsIdentifier(identifier_)) {
+            Log::Warning("device: the kept device identifier is damaged; a new one is made");
+            identifier_.clear();
+        }
         if (identifier_.empty()) {
             identifier_ = RandomHex(16);
             PrivateFiles::WriteFile(options_.identifierFile, identifier_ + '\n');

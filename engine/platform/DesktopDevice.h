@@ -13,8 +13,9 @@ public:
     struct Options {
         std::string applicationVersion;
         std::string launchAddress;
-        std::string machineIdFile = "/etc/machine-id";  // the machine's own identifier, used when present
-        std::string identifierFile;  // where a generated identifier is kept when the machine has none
+        // Where the device identifier is kept: a random 128-bit value made on first use. The
+        // machine's own id is not used, so the back end cannot link the game to other programs.
+        std::string identifierFile;
         std::function<void()> onQuit;
         std::function<void(bool)> onKeepAwake;
         bool serviceIsLocal = false;  // embedded or loopback service: reachable without a network

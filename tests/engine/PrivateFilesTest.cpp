@@ -85,7 +85,6 @@ TEST_F(PrivateFilesTest, AFileIsWrittenForItsOwnerOnly) {
 
 TEST_F(PrivateFilesTest, TheDesktopDeviceKeepsAGeneratedIdentifierPrivately) {
     DesktopDevice::Options options;
-    options.machineIdFile = temp.File("no-machine-id");
     options.identifierFile = temp.File("device-id");
     const std::string identifier = DesktopDevice(options).UniqueIdentifier();
     EXPECT_EQ(identifier.size(), 32u);
@@ -94,11 +93,13 @@ TEST_F(PrivateFilesTest, TheDesktopDeviceKeepsAGeneratedIdentifierPrivately) {
     EXPECT_EQ(Content(options.identifierFile), identifier + "\n");
     EXPECT_EQ(DesktopDevice(options).UniqueIdentifier(), identifier);
 
-    // The machine's own identifier comes first, and nothing is written then.
-    std::ofstream(temp.File("machine-id")) << "0123abcd\n";
-    options.machineIdFile = temp.File("machine-id");
-    options.identifierFile = temp.File("unused");
-    EXPECT_EQ(DesktopDevice(options).UniqueIdentifier(), "0123abcd");
-    EXPECT_FALSE(std::ifstream(options.identifierFile).good());
+    // A damaged file gets a new identifier; another data folder another one.
+    std::ofstream(options.identifierFile) << "not-an-identifier\n";
+    const std::string renewed = DesktopDevice(options).UniqueIdentifier();
+    EXPECT_EQ(renewed.size(), 32u);
+    EXPECT_NE(renewed, identifier);
+    EXPECT_EQ(Content(options.identifierFile), renewed + "\n");
+    options.identifierFile = temp.File("other-id");
+    EXPECT_NE(DesktopDevice(options).UniqueIdentifier(), renewed);
 }
 }  // namespace

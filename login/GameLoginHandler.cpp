@@ -152,12 +152,12 @@ void GameLoginHandler::GameServerConnetionFailed(const std::string& message) {
     ReportFailure(ServerConnectionFailedMessage);
 }
 
+// The lobby is opened by OnCreateProfile, once the record is stored: an account signed in on
+// another device is reported a success first and must stay here with its alert.
 void GameLoginHandler::GameLoginSuccess(const std::string&) {
     if (Preferences::Current_Scene_Type != Constants::Scene_Type_Login) return;
     timeout_.Stop();
     CallLoginCallback(true);
-    SceneManager& scenes = Engine::Current().Scenes();
-    if (scenes.IsRegistered(Constants::Scene_Type_Lobby)) scenes.LoadSceneAsync(Constants::Scene_Type_Lobby);
 }
 
 void GameLoginHandler::OnFacebookLogout(const std::string&) {}

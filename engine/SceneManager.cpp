@@ -70,6 +70,7 @@ void SceneManager::Switch(const std::string& name) {
     for (auto& root : roots) {
         if (GameObject* object = root.Get(); object && object->ActiveSelf()) object->ActivateTree();
     }
+    Log::Info("scene \"", name, "\" loaded");
 }
 
 GameObject* SceneManager::FindObject(std::string_view path) const {

@@ -112,6 +112,8 @@ struct ClientOverBackendTest : ::testing::Test {
 
         GameObject* loginRoot = GameObject::Create("Login");
         login = loginRoot->AddComponent<GameLoginHandler>();
+        // The tests send "defaultuserdata" themselves; the screen's own calls would double it.
+        login->isDefaultData = true;
         login->ProgressDialog = GameObject::Create("Progress", loginRoot);
         loginAlert = MakeAlert(loginRoot);
         login->AlertDialog = loginAlert;

@@ -11,6 +11,7 @@
 #include "session/GameController.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConstants.h"
+#include "settings/AppConfig.h"
 #include "settings/Constants.h"
 #include "settings/Preferences.h"
 
@@ -130,7 +131,9 @@ void GameAuthentication::ConnectToGameServer() {
     const bool started = manager->ConncectToServer(
         Constants::Game_Version, false, [] {}, [self] { self->OnConnectedToMaster(); },
         [self](const std::string& cause) {
-            Log::Warning("sign-in: the multiplayer service cannot be reached (", cause, ")");
+            const std::string& address = AppConfig::Current().serviceAddress;
+            Log::Warning("sign-in: the multiplayer service ", address.empty() ? "inside the game" : address,
+                         " cannot be reached (", cause, ")");
             const std::string lobby = GameNetworkManager::Instance ? GameNetworkManager::Instance->MyCurrentLobby() : "";
             Report(self->OnGameServerConnetionFailed, "MyCurrentLobby :: " + lobby);
         },

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,27 +93,58 @@ int RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(PokerSignInProgramTest, AGuestClickInTheRealWindowSignsInAndLoadsTheLobby) {
-    if (!std::filesystem::exists(Program("app/poker"))) GTEST_SKIP() << "build the poker target first";
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh)";
+// A private X display for one test, with the environment a child on it gets.
+struct UnderXvfb : ::testing::Test {
     ScopedTempDir home;
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    Child xvfb({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(xvfb.pid, 0);
-    std::vector<std::string> environment = {"DISPLAY=" + display, "HOME=" + home.Path().string(),
-                                            "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0"};
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.starts_with("PATH=") || text.starts_with("DBUS_SESSION_BUS_ADDRESS=")) environment.push_back(text);
-    }
-    // Wait for the display to answer.
-    bool up = false;
-    for (int tries = 0; tries < 50 && !up; ++tries) {
-        up = RunToEnd({"xdotool", "getdisplaygeometry"}, environment) == 0;
-        if (!up) usleep(100'000);
-    }
-    ASSERT_TRUE(up) << "Xvfb did not start on " << display << ": " << xvfb.output;
+    std::unique_ptr<Child> xvfb;
+    std::vector<std::string> environment;
 
+    void SetUp() override {
+        if (!std::filesystem::exists(Program("app/poker"))) GTEST_SKIP() << "build the poker target first";
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh)";
+        // Xvfb picks a free display and writes its number to its output.
+        xvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                                                "1280x720x24", "-nolisten", "tcp"},
+                                       std::vector<std::string>{});
+        ASSERT_GT(xvfb->pid, 0);
+        ASSERT_TRUE(xvfb->WaitFor("\n", 20)) << xvfb->output;
+        const std::string number = xvfb->output.substr(0, xvfb->output.find_first_not_of("0123456789"));
+        ASSERT_FALSE(number.empty()) << xvfb->output;
+        const std::string display = ":" + number;
+        environment = {"DISPLAY=" + display, "HOME=" + home.Path().string(), "LP_NUM_THREADS=0"};
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (text.starts_with("PATH=") || text.starts_with("DBUS_SESSION_BUS_ADDRESS=")) environment.push_back(text);
+        }
+        bool up = false;
+        for (int tries = 0; tries < 50 && !up; ++tries) {
+            up = RunToEnd({"xdotool", "getdisplaygeometry"}, environment) == 0;
+            if (!up) usleep(100'000);
+        }
+        ASSERT_TRUE(up) << "Xvfb did not start on " << display << ": " << xvfb->output;
+    }
+};
+
+bool HasSoundCard() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
+        if (entry.path().filename().string().starts_with("pcmC")) return true;
+    }
+    return false;
+}
+
+TEST_F(UnderXvfb, WithoutASoundCardTheGameRunsSilentlyWithoutTheSoundSystemsNoise) {
+    if (HasSoundCard()) GTEST_SKIP() << "this machine has a sound card";
+    Child poker({Program("app/poker").string(), "--frames", "30", "--data", home.File("data")}, environment);
+    ASSERT_GT(poker.pid, 0);
+    poker.WaitFor("stopped after 30 frames", 30);
+    EXPECT_NE(poker.output.find("SDL's dummy audio driver"), std::string::npos) << poker.output;
+    EXPECT_EQ(poker.output.find("ALSA"), std::string::npos) << poker.output;
+    EXPECT_EQ(poker.output.find("[error]"), std::string::npos) << poker.output;
+}
+
+TEST_F(UnderXvfb, AGuestClickInTheRealWindowSignsInAndLoadsTheLobby) {
+    environment.push_back("SDL_AUDIODRIVER=dummy");
     Child poker({Program("app/poker").string(), "--data", home.File("data")}, environment);
     ASSERT_GT(poker.pid, 0);
     ASSERT_TRUE(poker.WaitFor("login: login panel shown", 30)) << poker.output;

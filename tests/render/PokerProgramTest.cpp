@@ -135,6 +135,42 @@ TEST_F(PokerProgramTest, ScreenshotDrawsTheLoginPanelOffScreenAfterTheSplash) {
     EXPECT_NE(run.output.find("login panel shown"), std::string::npos) << run.output;
 }
 
+TEST_F(PokerProgramTest, BadOptionValuesAreRefusedWithAnErrorLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--frames", "abc"}, "--frames needs a whole number"},
+        {{"--frames", "-1"}, "--frames needs a whole number"},
+        {{"--service", ""}, "--service needs ws://HOST:PORT"},
+        {{"--service", "http://x"}, "--service needs ws://HOST:PORT"},
+        {{"--login-panel", "lobby"}, "--login-panel needs web, register or reset"},
+        {{"--config", "/nonexistent/poker.conf"}, "cannot read the configuration file"},
+        {{"--after", "2"}, "--after goes with --screenshot"},
+        {{"first", "second"}, "unknown option second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--headless", "--frames", "1", "--data", home.File("data")});
+        if (c.arguments[0] == "--frames") arguments.resize(2);
+        const PokerRun run = RunPoker(arguments, home.Path().string());
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(std::string("poker: ") + c.says), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(PokerProgramTest, HelpExplainsEveryOptionAndTheConfigurationFile) {
+    const PokerRun run = RunPoker({"--help"}, home.Path().string());
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* text : {"ADDRESS", "--headless", "--screenshot PATH", "--after SECONDS", "--login-panel PANEL",
+                             "--service ws://HOST:PORT", "--config FILE", "--data DIR", "--frames N", "--replay FILE",
+                             "--hand-history", "--help", "\"key = value\"", "backend", "image_server", "store_seed"}) {
+        EXPECT_NE(run.output.find(text), std::string::npos) << text;
+    }
+}
+
 TEST_F(PokerProgramTest, TheDataFolderIsTheUsersAlone) {
     ASSERT_EQ(::mkdir(home.File("open").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(home.File("open").c_str(), 0755), 0);

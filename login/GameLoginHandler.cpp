@@ -85,6 +85,9 @@ void GameLoginHandler::OnSignUpBenefit(const Notification&) {
 }
 
 void GameLoginHandler::SignIn(LoginType type, bool isRegister) {
+    // A web panel's handler waits for its own sign-in only: a guest or Facebook sign-in after a
+    // failed web login must not remember that panel's fields.
+    if (type != LoginType::WEB) loginCallback = nullptr;
     ShowProgress();
     attempt_ = GameAuthentication::Create();
     attempt_->GameLogin(isRegister, type, Bind(this, &GameLoginHandler::OnInterConnectionNotFound),

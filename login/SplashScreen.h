@@ -38,7 +38,14 @@ protected:
 
 private:
     Routine GameSplashScreen(bool switchToLogin);
+    // The e-mail pass sign-in that fails, or is not complete in time, returns to the login panel
+    // with a message instead of leaving the splash and the progress indicator up for good.
+    Routine EmailPassTimeout();
+    void GiveUp(const std::string& message);
     void ShowLoginPanel();
     void PostEmailPass(const std::string& value);
-    static void OnEmailPassAnswer(const HttpResponse& response);
+    void OnEmailPassAnswer(const HttpResponse& response);
+
+    Ref<GameObject> copy_;
+    RoutineHandle timeout_;
 };

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/platform/StoredSettings.h"
 #include "login/EmailPassLink.h"
+#include "login/GameLoginHandler.h"
 #include "login/SplashScreen.h"
 #include "session/PlayerConfig.h"
 #include "settings/Preferences.h"
@@ -106,6 +107,12 @@ TEST_F(StartUpAddressTest, WithoutEqualsSignNothingIsPostedButTheConnectionStart
     EXPECT_EQ(service.CountOf("Connect"), 1u);
     EXPECT_TRUE(driver.Find("Canvas/SplashScreenCopy"));
     EXPECT_FALSE(SplashScreen::isLogin);
+    // Not signed in after the answer time-out: back to the login panel with a message.
+    driver.AdvanceSeconds(GameLoginHandler::AnswerTimeoutSeconds - 2.5);
+    EXPECT_FALSE(driver.Find("Canvas/SplashScreenCopy"));
+    EXPECT_FALSE(Shown("Canvas/ProgressDialog"));
+    EXPECT_TRUE(Shown("Canvas/LoginScreen"));
+    EXPECT_EQ(AlertText(), GameLoginHandler::TimeoutMessage);
 }
 
 TEST_F(StartUpAddressTest, AFailedPostOrAnUnreadableAnswerStoresNothing) {
@@ -124,6 +131,10 @@ TEST_F(StartUpAddressTest, AFailedPostOrAnUnreadableAnswerStoresNothing) {
         EXPECT_FALSE(SplashScreen::isLogin);
         EXPECT_FALSE(PlayerConfig::GetPlayerData());
         EXPECT_EQ(ActiveScene(), "Login");
+        EXPECT_EQ(AlertText(), "Login Failed!");
+        EXPECT_TRUE(Shown("Canvas/LoginScreen"));
+        EXPECT_FALSE(Shown("Canvas/ProgressDialog"));
+        EXPECT_FALSE(driver.Find("Canvas/SplashScreenCopy"));
     }
 }
 }  // namespace

@@ -122,6 +122,26 @@ TEST_F(WebAccountTest, RememberMeKeepsThePasswordOnlyInTheCredentialStoreAndOffE
     EXPECT_FALSE(log.Contains("s3cret"));
 }
 
+TEST_F(WebAccountTest, AFailedWebLoginRemembersNothingNotEvenWhenAGuestSignInSucceedsAfterIt) {
+    OpenLoginPanel();
+    ASSERT_TRUE(driver.Click("Canvas/LoginScreen/Btn_WebLogin"));
+    Field(Web + "/IF_EmailId")->SetText("ann@example.com");
+    Field(Web + "/IF_Password")->SetText("wrong-pass");
+    ToggleAt(Web + "/Toggle_RememberMe")->SetIsOn(true);
+    ASSERT_TRUE(driver.Click(Web + "/ButtonLogin"));
+    driver.StepFrames(2);
+    Answer("CreateProfile", "[CreateProfile]");
+    EXPECT_EQ(AlertText(), "Login Failed!");
+    ASSERT_TRUE(driver.Click("Canvas/AlertDialog/Panel/ButtonOk"));
+    ASSERT_TRUE(driver.Click(Web + "/ButtonClose"));
+    ASSERT_TRUE(driver.Click("Canvas/LoginScreen/Btn_LoginWithGuest"));
+    driver.StepFrames(2);
+    Answer("CreateProfile", ActiveUser);
+    EXPECT_EQ(ActiveScene(), "Lobby");
+    EXPECT_FALSE(driver.Settings().HasKey(Constants::web_login_Id));
+    EXPECT_TRUE(driver.Credentials().Secrets().empty());
+}
+
 TEST(EmailPatternsTest, TheTwoPatternsAsTheyStand) {
     struct Case {
         const char* email;

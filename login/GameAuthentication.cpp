@@ -138,7 +138,11 @@ void GameAuthentication::ConnectToGameServer() {
             Report(self->OnGameServerConnetionFailed, "MyCurrentLobby :: " + lobby);
         },
         nullptr);
-    if (!started) Log::Warning("sign-in: the multiplayer service refused to start connecting");
+    if (!started) {
+        // No callback follows a refused connect: the attempt ends here.
+        Log::Warning("sign-in: the multiplayer service refused to start connecting");
+        Report(OnGameServerConnetionFailed, "MyCurrentLobby :: " + manager->MyCurrentLobby());
+    }
 }
 
 void GameAuthentication::OnConnectedToMaster() {

@@ -89,14 +89,19 @@ TEST_F(LoginScreenTest, ABlockedAccountWithAnUnverifiedEmailOpensTheResendPageAn
     }
 }
 
-TEST_F(LoginScreenTest, AServiceThatIsNotReachedShowsItsOwnText) {
-    service.SetAutoAnswer(false);
-    OpenLoginPanel();
-    ASSERT_TRUE(driver.Click("Canvas/LoginScreen/Btn_LoginWithGuest"));
-    service.QueueConnectionFailed("ExceptionOnConnect");
-    driver.StepFrames(2);
-    EXPECT_EQ(AlertText(), "Connect To Game Server Failed!");
-    EXPECT_FALSE(Shown("Canvas/ProgressDialog"));
+TEST_F(LoginScreenTest, AServiceThatIsNotReachedOrRefusesToConnectShowsItsOwnText) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "connect refused at once" : "connection failed");
+        service.SetAutoAnswer(false);
+        if (refused) service.Refuse("Connect");
+        OpenLoginPanel();
+        ASSERT_TRUE(driver.Click("Canvas/LoginScreen/Btn_LoginWithGuest"));
+        if (!refused) service.QueueConnectionFailed("ExceptionOnConnect");
+        driver.StepFrames(2);
+        EXPECT_EQ(AlertText(), "Connect To Game Server Failed!");
+        EXPECT_FALSE(Shown("Canvas/ProgressDialog"));
+        EXPECT_FALSE(ProfileRequest());
+    }
 }
 
 TEST_F(LoginScreenTest, ASignInWithoutAnswerTimesOutWithAMessageAndTheLoginPanelBack) {

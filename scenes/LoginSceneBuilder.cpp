@@ -124,18 +124,18 @@ GameObject* BuildRegisterPanel(GameObject* canvas, GameObject* loginPanel) {
     BuildCloseButton(panel, W, H, reg->ButtonClose);
     reg->GameLoginPanel = loginPanel;
     constexpr float FieldWidth = 540.f;
-    reg->UserName = MakeField("UserName", panel, {0.f, -190.f, 0.f}, FieldWidth, "User name");
-    reg->UserName_ValidationMsg = MakeValidationLabel("UserName_ValidationMsg", panel, {0.f, -150.f, 0.f}, FieldWidth);
-    reg->EmailId = MakeField("EmailId", panel, {0.f, -104.f, 0.f}, FieldWidth, "E-mail address",
+    reg->UserName = MakeField("UserName", panel, {0.f, -170.f, 0.f}, FieldWidth, "User name");
+    reg->UserName_ValidationMsg = MakeValidationLabel("UserName_ValidationMsg", panel, {0.f, -130.f, 0.f}, FieldWidth);
+    reg->EmailId = MakeField("EmailId", panel, {0.f, -84.f, 0.f}, FieldWidth, "E-mail address",
                              InputContentType::EmailAddress);
-    reg->EmailID_ValidationMsg = MakeValidationLabel("EmailID_ValidationMsg", panel, {0.f, -64.f, 0.f}, FieldWidth);
-    reg->Password = MakeField("Password", panel, {0.f, -18.f, 0.f}, FieldWidth, "Password (6 characters or more)",
+    reg->EmailID_ValidationMsg = MakeValidationLabel("EmailID_ValidationMsg", panel, {0.f, -44.f, 0.f}, FieldWidth);
+    reg->Password = MakeField("Password", panel, {0.f, 2.f, 0.f}, FieldWidth, "Password (6 characters or more)",
                               InputContentType::Password);
-    reg->Password_ValidationMsg = MakeValidationLabel("Password_ValidationMsg", panel, {0.f, 22.f, 0.f}, FieldWidth);
-    reg->TermsNConditions = MakeToggle("TermsNConditions", panel, {0.f, 70.f, 0.f}, FieldWidth,
+    reg->Password_ValidationMsg = MakeValidationLabel("Password_ValidationMsg", panel, {0.f, 42.f, 0.f}, FieldWidth);
+    reg->TermsNConditions = MakeToggle("TermsNConditions", panel, {0.f, 92.f, 0.f}, FieldWidth,
                                        "I accept the terms and conditions");
     reg->ButtonRegister =
-        MakePlainButton("ButtonRegister", panel, {0.f, 160.f, 0.f}, 320.f, 70.f, GuestGold, "REGISTER", 28);
+        MakePlainButton("ButtonRegister", panel, {0.f, 185.f, 0.f}, 320.f, 70.f, GuestGold, "REGISTER", 28);
     return modal;
 }
 

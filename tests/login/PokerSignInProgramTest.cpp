@@ -93,6 +93,17 @@ int RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string DisplayNumber(const std::string& output) {
+    size_t start = 0;
+    while (true) {
+        const size_t end = output.find('\n', start);
+        if (end == std::string::npos) return "";
+        const std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        start = end + 1;
+    }
+}
+
 // A private X display for one test, with the environment a child on it gets.
 struct UnderXvfb : ::testing::Test {
     ScopedTempDir home;
@@ -107,8 +118,13 @@ struct UnderXvfb : ::testing::Test {
                                                                 "1280x720x24", "-nolisten", "tcp"},
                                        std::vector<std::string>{});
         ASSERT_GT(xvfb->pid, 0);
-        ASSERT_TRUE(xvfb->WaitFor("\n", 20)) << xvfb->output;
-        const std::string number = xvfb->output.substr(0, xvfb->output.find_first_not_of("0123456789"));
+        // Its warnings (several servers starting at once race for lock files) share the pipe, so the
+        // number is the line made of digits alone.
+        std::string number;
+        for (int second = 0; second < 20 && number.empty(); ++second) {
+            xvfb->WaitFor("\x01", 1);
+            number = DisplayNumber(xvfb->output);
+        }
         ASSERT_FALSE(number.empty()) << xvfb->output;
         const std::string display = ":" + number;
         environment = {"DISPLAY=" + display, "HOME=" + home.Path().string(), "LP_NUM_THREADS=0"};

@@ -33,6 +33,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "net/StoreReceipt.h"
+#include "scenes/LobbyScene.h"
 #include "scenes/ReplayScene.h"
 #include "scenes/StartScene.h"
 #include "session/FrameServiceClient.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
         }
         WebRpcAnswerRouter::Install();
         StartScene::Register(engine.Scenes());
+        LobbyScene::Register(engine.Scenes());
         engine.Scenes().LoadScene(StartScene::Name);
     } else {
         std::vector<ReplayEvent> events = TableReplay::LoadEvents(options.replayFile);

@@ -1,0 +1,209 @@
+#include "scenes/LobbyScene.h"
+
+#include <string>
+#include <vector>
+
+#include "art/AssetPaths.h"
+#include "engine/Bind.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "lobby/ChooseGameModeHandler.h"
+#include "lobby/GameLobbyHandler.h"
+#include "lobby/PokerHorizontalScrollSnap.h"
+#include "scenes/LayoutKit.h"
+#include "scenes/LobbyKit.h"
+#include "scenes/LobbyListsBuilder.h"
+#include "scenes/LobbyPopupsBuilder.h"
+#include "scenes/SharedManagersBuilder.h"
+#include "scenes/TableViewBuilder.h"
+#include "session/GameNetworkManager.h"
+#include "ui/BackButtonHandler.h"
+#include "ui/GamePopup.h"
+#include "ui/GameSoundManger.h"
+#include "ui/Utilities.h"
+
+using LayoutKit::MakeObject;
+using LayoutKit::MakeText;
+using LobbyKit::MakeButton;
+
+namespace {
+constexpr float CarouselPageWidth = 330.f;
+constexpr float CarouselPageHeight = 380.f;
+
+void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
+    GameObject* bar = MakeObject("Header", &root, {0.f, -315.f, 0.f}, 1280.f, 90.f);
+    bar->AddComponent<Image>()->color = LobbyKit::HeaderBar;
+
+    Button* profile = MakeButton("Button_ProfileImage", bar, {-590.f, 0.f, 0.f}, 76.f, 76.f, LayoutKit::Gold, "");
+    GameObject* picture = MakeObject("UserProfile", &profile->gameObject(), {}, 70.f, 70.f);
+    lobby.UserProfile = LayoutKit::AddImage(picture, AssetPaths::LobbyDefaultProfilePicture, LayoutKit::White, true);
+    lobby.Button_ProfileImage = profile;
+    profile->gameObject().GetComponent<Image>()->round = true;
+
+    lobby.UserName = MakeText("UserName", bar, "", 26, {-430.f, -16.f, 0.f}, 220.f, 34.f, TextAlignment::Left);
+    lobby.UserName->bold = true;
+    lobby.NameBox = lobby.UserName;
+    lobby.UserID = MakeText("UserID", bar, "", 20, {-430.f, 18.f, 0.f}, 220.f, 28.f, TextAlignment::Left);
+    lobby.UserID->color = {0.75f, 0.78f, 0.75f, 1.f};
+
+    GameObject* fun = LobbyKit::MakePanel("FunChips", bar, {-200.f, 0.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
+    LayoutKit::AddImage(MakeObject("Icon", fun, {-62.f, 0.f, 0.f}, 38.f, 38.f), AssetPaths::Chip(2));
+    MakeText("Caption", fun, "FUN", 14, {-62.f, 0.f, 0.f}, 40.f, 20.f)->bold = true;
+    lobby.Text_PlayerChips = MakeText("Text_PlayerChips", fun, "0", 26, {20.f, 0.f, 0.f}, 120.f, 40.f);
+    GameObject* cash = LobbyKit::MakePanel("CashChips", bar, {-10.f, 0.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
+    LayoutKit::AddImage(MakeObject("Icon", cash, {-62.f, 0.f, 0.f}, 38.f, 38.f), AssetPaths::Chip(4));
+    MakeText("Caption", cash, "CASH", 14, {-62.f, 0.f, 0.f}, 40.f, 20.f)->bold = true;
+    lobby.Cash_PlayerChips = MakeText("Cash_PlayerChips", cash, "0", 26, {20.f, 0.f, 0.f}, 120.f, 40.f);
+
+    lobby.Button_BuyChips =
+        MakeButton("Button_BuyChips", bar, {150.f, 0.f, 0.f}, 120.f, 56.f, LobbyKit::Green, "Buy Chips", 20);
+    Button* bonus = MakeButton("Button_Bonus", bar, {280.f, 0.f, 0.f}, 120.f, 56.f, LobbyKit::Orange, "", 20);
+    lobby.Button_Bonus = bonus;
+    lobby.GetBonusImg = MakeObject("GetBonusImg", &bonus->gameObject(), {}, 112.f, 48.f, false);
+    LayoutKit::AddText(lobby.GetBonusImg.Get(), "Get Bonus", 20, LayoutKit::White, true);
+    lobby.Text_BonusTimer = MakeText("Text_BonusTimer", &bonus->gameObject(), "00:00:00", 20, {}, 112.f, 48.f);
+    lobby.BonusOverlay = MakeObject("BonusOverlay", &bonus->gameObject(), {}, 120.f, 56.f);
+    LayoutKit::AddImage(lobby.BonusOverlay.Get(), "", {0.f, 0.f, 0.f, 0.35f});
+    lobby.Button_FreeChips =
+        MakeButton("Button_FreeChips", bar, {405.f, 0.f, 0.f}, 110.f, 56.f, LobbyKit::Blue, "Free Chips", 18);
+    lobby.Button_VIPClub =
+        MakeButton("Button_VIPClub", bar, {500.f, 0.f, 0.f}, 64.f, 56.f, LobbyKit::Purple, "VIP", 20);
+    lobby.Button_Info = MakeButton("Button_Info", bar, {560.f, 0.f, 0.f}, 44.f, 44.f, LayoutKit::ButtonDark, "i", 26);
+    lobby.Button_Setting =
+        MakeButton("Button_Setting", bar, {612.f, 0.f, 0.f}, 44.f, 44.f, LayoutKit::ButtonDark, "\u2630", 24);
+    Button* signIn =
+        MakeButton("Button_FBLogin", &root, {560.f, 300.f, 0.f}, 130.f, 48.f, LobbyKit::Blue, "", 22);
+    lobby.Button_FBLogin = signIn;
+    lobby.FbSignoutText = LobbyKit::LabelOf(*signIn);
+}
+
+struct PageSpec {
+    const char* page;
+    const char* button;
+    const char* title;
+    const char* line;
+    Color color;
+    Ref<Button> GameLobbyHandler::*slot;
+};
+
+void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
+    GameObject* kinds = MakeObject("TexasHoldemGameTypeSelection", &root, {0.f, 10.f, 0.f}, 1280.f, 450.f);
+    lobby.TexasHoldemGameTypeSelection = kinds;
+    GameObject* carouselObject = MakeObject("PokerHorizontalScrollSnap", kinds, {}, CarouselPageWidth, CarouselPageHeight);
+    GameObject* content = MakeObject("Content", carouselObject, {}, CarouselPageWidth, CarouselPageHeight);
+    const std::vector<PageSpec> pages = {
+        {"PlayNowPage", "Button_PlayNow", "PLAY NOW", "A seat at once", LobbyKit::Green, &GameLobbyHandler::Button_PlayNow},
+        {"HoldemPage", "Button_HoldemTables", "TEXAS HOLD'EM", "Choose a table", LobbyKit::Blue,
+         &GameLobbyHandler::Button_HoldemTables},
+        {"SitNGoPage", "Button_SitNGo", "SIT & GO", "Play for a prize", LobbyKit::Purple, &GameLobbyHandler::Button_SitNGo},
+        {"PrivatePage", "Button_PrivateTable", "PRIVATE TABLE", "Play with friends", LobbyKit::Red,
+         &GameLobbyHandler::Button_PrivateTable},
+        {"OmahaPage", "Button_Omaha", "OMAHA", "Four cards each", LobbyKit::Orange, &GameLobbyHandler::Button_Omaha},
+    };
+    for (const PageSpec& spec : pages) {
+        GameObject* page = MakeObject(spec.page, content, {}, CarouselPageWidth, CarouselPageHeight);
+        page->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.f};
+        page->AddComponent<Button>();
+        GameObject* card = LobbyKit::MakePanel("Card", page, {}, CarouselPageWidth, CarouselPageHeight, spec.color);
+        card->GetComponent<Image>()->raycastTarget = false;
+        LayoutKit::AddImage(MakeObject("Felt", card, {0.f, -60.f, 0.f}, 280.f, 170.f), AssetPaths::TableFelt);
+        Text* title = MakeText("Title", card, spec.title, 32, {0.f, 60.f, 0.f}, 310.f, 44.f);
+        title->bold = true;
+        title->color = LayoutKit::White;
+        MakeText("Line", card, spec.line, 22, {0.f, 98.f, 0.f}, 310.f, 30.f);
+        lobby.*spec.slot = MakeButton(spec.button, card, {0.f, 150.f, 0.f}, 200.f, 56.f, LobbyKit::Wood, "PLAY", 28);
+    }
+    auto* carousel = carouselObject->AddComponent<PokerHorizontalScrollSnap>();
+    carousel->PageStep = 1.12f;
+    carousel->StartingScreen = 0;
+    lobby.pokerHorizontalScrollSnap = carousel;
+
+    // The bottom bar steps the carousel a page at a time.
+    GameObject* bottom = MakeObject("PanelBottom", &root, {0.f, 300.f, 0.f}, 900.f, 60.f);
+    bottom->AddComponent<HorizontalLayoutGroup>();
+    lobby.PanelBottom = bottom;
+    Button* previous = MakeButton("Button_Previous", bottom, {}, 90.f, 52.f, LayoutKit::ButtonDark, "<", 32);
+    Button* next = MakeButton("Button_Next", bottom, {}, 90.f, 52.f, LayoutKit::ButtonDark, ">", 32);
+    previous->onClick.AddListener(Bind(carousel, [carousel] {
+        Utilities::PlayButtonClick();
+        carousel->PreviousScreen();
+    }));
+    next->onClick.AddListener(Bind(carousel, [carousel] {
+        Utilities::PlayButtonClick();
+        carousel->NextScreen();
+    }));
+}
+
+void BuildChooser(GameObject& root, GameLobbyHandler& lobby) {
+    GameObject* shade = LobbyKit::MakeShade("ChooseGameModePopUp", &root, false);
+    shade->AddComponent<Button>();
+    auto* chooser = shade->AddComponent<ChooseGameModeHandler>();
+    GameObject* panel = LobbyKit::MakePanel("FunCashPanel", shade, {}, 560.f, 260.f, LayoutKit::PanelDark);
+    MakeText("Title", panel, "Choose your chips", 32, {0.f, -80.f, 0.f}, 500.f, 50.f)->bold = true;
+    chooser->Button_Fun = MakeButton("Button_Fun", panel, {-130.f, 40.f, 0.f}, 200.f, 70.f, LobbyKit::Blue, "Fun", 30);
+    chooser->Button_Cash =
+        MakeButton("Button_Cash", panel, {130.f, 40.f, 0.f}, 200.f, 70.f, LobbyKit::Green, "Cash", 30);
+    chooser->FunCashPanel = panel;
+    lobby.ChooseGameModePopUp = shade;
+}
+
+void BuildStatusAndAlerts(GameObject& root, GameLobbyHandler& lobby, GamePopup& popups) {
+    GameObject* strip = MakeObject("statusOBJ", &root, {0.f, 240.f, 0.f}, 700.f, 50.f, false);
+    strip->AddComponent<Image>()->color = {0.f, 0.f, 0.f, 0.75f};
+    lobby.statusOBJ = strip;
+    lobby.profileStatus = MakeText("profileStatus", strip, "", 24, {}, 680.f, 44.f);
+
+    GameObject* host = MakeObject("GamePopups", &root, {}, 1280.f, 720.f);
+    lobby.GamePopups = host;
+    BuildLobbyPopups(*host, lobby);
+    popups.AlertDialog = LobbyKit::MakeAlertDialog("PopupAlert", host);
+    GameObject* question = LobbyKit::MakeShade("YesNoPopup", host, true);
+    GameObject* panel = LobbyKit::MakePanel("Panel", question, {}, 640.f, 280.f, LayoutKit::PanelDark);
+    popups.YesNoPopupMessage = MakeText("Message", panel, "", 28, {0.f, -40.f, 0.f}, 580.f, 130.f);
+    Button* yes = MakeButton("Button_Yes", panel, {-120.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Green, "Yes", 28);
+    Button* no = MakeButton("Button_No", panel, {120.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Red, "No", 28);
+    GamePopup* manager = &popups;
+    yes->onClick.AddListener(Bind(manager, [manager] {
+        Utilities::PlayButtonClick();
+        manager->OnClickYes();
+    }));
+    no->onClick.AddListener(Bind(question, [question = Ref<GameObject>(question)] {
+        Utilities::PlayButtonClick();
+        if (GamePopup* current = GamePopup::Instance(); current && question) {
+            current->StartCoroutine(current->CloseGamePopUp(question.Get()));
+        }
+    }));
+    question->SetActive(false);
+    popups.YesNoPopup = question;
+
+    lobby.AlertDialog = LobbyKit::MakeAlertDialog("AlertDialog", &root);
+}
+}  // namespace
+
+void LobbyScene::Register(SceneManager& scenes) { scenes.Register(Name, &LobbyScene::Build); }
+
+void LobbyScene::Build(Scene&) {
+    if (!GameNetworkManager::Instance) GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
+    GamePopup* popups = GamePopup::Instance();
+    if (!popups) popups = BuildGamePopup();
+    if (!GameSoundManger::Instance()) BuildGameSoundManger();
+
+    GameObject* root = MakeObject("Lobby", nullptr, {}, 1280.f, 720.f);
+    root->SetPosition({640.f, 360.f, 0.f});
+    root->AddComponent<Image>()->color = LobbyKit::Felt;
+    root->AddComponent<BackButtonHandler>();
+    auto* lobby = root->AddComponent<GameLobbyHandler>();
+    LayoutKit::AddImage(MakeObject("Felt", root, {0.f, 20.f, 0.f}, 1180.f, 560.f), AssetPaths::TableFelt,
+                        {1.f, 1.f, 1.f, 0.35f});
+
+    BuildHeader(*root, *lobby);
+    BuildCarousel(*root, *lobby);
+    BuildChooser(*root, *lobby);
+    BuildHoldemList(*root, *lobby);
+    BuildSitAndGoList(*root, *lobby);
+    BuildPrivateTablePanels(*root, *lobby);
+    lobby->GameScene = BuildTableView(root, *popups);
+    BuildStatusAndAlerts(*root, *lobby, *popups);
+}

@@ -16,6 +16,8 @@ public:
     JsonUtils::HoldemNoLimitTableModel HoldemTable;
     Ref<Text> CurrentSelectedBuyIn;
     Ref<Slider> BuyInSelectSlider;
+    // The slider's two ends, for the player to read.
+    Ref<Text> MinimumLabel, MaximumLabel;
 
     void ShowBuyInPopUp(const JsonUtils::HoldemNoLimitTableModel& table);
     void OnValueChangeOfSlider();

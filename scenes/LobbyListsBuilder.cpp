@@ -17,6 +17,7 @@
 #include "lobby/TournamentTable.h"
 #include "scenes/LayoutKit.h"
 #include "scenes/LobbyKit.h"
+#include "scenes/SliderTrack.h"
 #include "ui/Utilities.h"
 
 using LayoutKit::MakeObject;
@@ -25,7 +26,7 @@ using LobbyKit::MakeButton;
 using LobbyKit::MakePanel;
 
 namespace {
-constexpr float ListWidth = 1160.f;
+constexpr float ListWidth = 1274.f;
 constexpr float RowWidth = 1100.f;
 constexpr float RowHeight = 64.f;
 
@@ -57,11 +58,11 @@ void MakeHeadings(GameObject* parent, const std::vector<Column>& columns, float 
 // A list panel: title, headings, a scroll view whose content holds the rows, and a Back button.
 GameObject* MakeList(const std::string& name, GameObject& root, const std::string& title,
                      const std::vector<Column>& columns, Button*& back) {
-    GameObject* panel = MakePanel(name, &root, {0.f, 45.f, 0.f}, ListWidth, 600.f, LayoutKit::PanelDark, false);
+    GameObject* panel = MakePanel(name, &root, {0.f, 45.f, 0.f}, ListWidth, 624.f, LayoutKit::PanelDark, false);
     Text* heading = MakeText("Title", panel, title, 34, {0.f, -260.f, 0.f}, 700.f, 50.f);
     heading->bold = true;
     heading->color = LayoutKit::Gold;
-    back = MakeButton("Button_Back", panel, {-480.f, -260.f, 0.f}, 150.f, 50.f, LobbyKit::Red, "Back");
+    back = MakeButton("Button_Back", panel, {-530.f, -260.f, 0.f}, 150.f, 50.f, LobbyKit::Red, "Back");
     MakeHeadings(panel, columns, -205.f);
     GameObject* view = MakeObject("Scroll", panel, {0.f, 60.f, 0.f}, RowWidth, 470.f);
     auto* scroll = view->AddComponent<ScrollRect>();
@@ -125,8 +126,11 @@ GameObject* MakeSitAndGoRow(GameObject* content, GameObject* lowFund) {
 // A slider: its track, the filled part and the knob are drawn from its value.
 Slider* MakeSlider(const std::string& name, GameObject* parent, Vector3 at, float width, float minimum,
                    float maximum) {
-    GameObject* object = MakeObject(name, parent, at, width, 36.f);
-    object->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1.f};
+    GameObject* object = MakeObject(name, parent, at, width, 16.f);
+    object->AddComponent<Image>()->color = {0.30f, 0.30f, 0.30f, 1.f};
+    LayoutKit::AddImage(MakeObject("Fill", object, {}, 0.f, 16.f), "", LayoutKit::Gold);
+    LayoutKit::AddImage(MakeObject("Knob", object, {}, 40.f, 40.f), "", LayoutKit::Cream, true);
+    object->AddComponent<SliderTrack>();
     auto* slider = object->AddComponent<Slider>();
     slider->SetMaxValue(maximum);
     slider->SetMinValue(minimum);
@@ -154,7 +158,9 @@ void BuildHoldemList(GameObject& root, GameLobbyHandler& lobby) {
     MakeText("Caption", panel, "Chips to bring to the table", 24, {0.f, -85.f, 0.f}, 560.f, 36.f);
     popup->CurrentSelectedBuyIn = MakeText("CurrentSelectedBuyIn", panel, "", 40, {0.f, -30.f, 0.f}, 400.f, 56.f);
     popup->CurrentSelectedBuyIn->bold = true;
-    popup->BuyInSelectSlider = MakeSlider("BuyInSelectSlider", panel, {0.f, 40.f, 0.f}, 500.f, 0.f, 1.f);
+    popup->BuyInSelectSlider = MakeSlider("BuyInSelectSlider", panel, {0.f, 40.f, 0.f}, 440.f, 0.f, 1.f);
+    popup->MinimumLabel = MakeText("MinimumLabel", panel, "", 20, {-265.f, 40.f, 0.f}, 80.f, 30.f);
+    popup->MaximumLabel = MakeText("MaximumLabel", panel, "", 20, {265.f, 40.f, 0.f}, 80.f, 30.f);
     Button* play = MakeButton("Button_Play", panel, {-120.f, 130.f, 0.f}, 200.f, 60.f, LobbyKit::Green, "Play", 28);
     Button* cancel =
         MakeButton("Button_Cancel", panel, {120.f, 130.f, 0.f}, 200.f, 60.f, LobbyKit::Red, "Cancel", 28);

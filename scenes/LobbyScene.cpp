@@ -48,13 +48,15 @@ void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
     lobby.UserID = MakeText("UserID", bar, "", 20, {-430.f, 18.f, 0.f}, 220.f, 28.f, TextAlignment::Left);
     lobby.UserID->color = {0.75f, 0.78f, 0.75f, 1.f};
 
-    GameObject* fun = LobbyKit::MakePanel("FunChips", bar, {-200.f, 0.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
+    GameObject* fun = LobbyKit::MakePanel("FunChips", bar, {-200.f, 8.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
     LayoutKit::AddImage(MakeObject("Icon", fun, {-62.f, 0.f, 0.f}, 38.f, 38.f), AssetPaths::Chip(2));
-    MakeText("Caption", fun, "FUN", 14, {-62.f, 0.f, 0.f}, 40.f, 20.f)->bold = true;
+    Text* funCaption = MakeText("Caption", fun, "FUN CHIPS", 13, {0.f, -36.f, 0.f}, 160.f, 18.f);
+    funCaption->color = LayoutKit::Gold;
     lobby.Text_PlayerChips = MakeText("Text_PlayerChips", fun, "0", 26, {20.f, 0.f, 0.f}, 120.f, 40.f);
-    GameObject* cash = LobbyKit::MakePanel("CashChips", bar, {-10.f, 0.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
+    GameObject* cash = LobbyKit::MakePanel("CashChips", bar, {-10.f, 8.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
     LayoutKit::AddImage(MakeObject("Icon", cash, {-62.f, 0.f, 0.f}, 38.f, 38.f), AssetPaths::Chip(4));
-    MakeText("Caption", cash, "CASH", 14, {-62.f, 0.f, 0.f}, 40.f, 20.f)->bold = true;
+    Text* cashCaption = MakeText("Caption", cash, "CASH CHIPS", 13, {0.f, -36.f, 0.f}, 160.f, 18.f);
+    cashCaption->color = LayoutKit::Gold;
     lobby.Cash_PlayerChips = MakeText("Cash_PlayerChips", cash, "0", 26, {20.f, 0.f, 0.f}, 120.f, 40.f);
 
     lobby.Button_BuyChips =
@@ -86,6 +88,8 @@ struct PageSpec {
     const char* line;
     Color color;
     Ref<Button> GameLobbyHandler::*slot;
+    int cards[2];
+    int chip;
 };
 
 void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
@@ -94,13 +98,16 @@ void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
     GameObject* carouselObject = MakeObject("PokerHorizontalScrollSnap", kinds, {}, CarouselPageWidth, CarouselPageHeight);
     GameObject* content = MakeObject("Content", carouselObject, {}, CarouselPageWidth, CarouselPageHeight);
     const std::vector<PageSpec> pages = {
-        {"PlayNowPage", "Button_PlayNow", "PLAY NOW", "A seat at once", LobbyKit::Green, &GameLobbyHandler::Button_PlayNow},
+        {"PlayNowPage", "Button_PlayNow", "PLAY NOW", "A seat at once", LobbyKit::Green, &GameLobbyHandler::Button_PlayNow,
+         {12, 11}, 1},
         {"HoldemPage", "Button_HoldemTables", "TEXAS HOLD'EM", "Choose a table", LobbyKit::Blue,
-         &GameLobbyHandler::Button_HoldemTables},
-        {"SitNGoPage", "Button_SitNGo", "SIT & GO", "Play for a prize", LobbyKit::Purple, &GameLobbyHandler::Button_SitNGo},
+         &GameLobbyHandler::Button_HoldemTables, {25, 24}, 2},
+        {"SitNGoPage", "Button_SitNGo", "SIT & GO", "Play for a prize", LobbyKit::Purple, &GameLobbyHandler::Button_SitNGo,
+         {38, 37}, 3},
         {"PrivatePage", "Button_PrivateTable", "PRIVATE TABLE", "Play with friends", LobbyKit::Red,
-         &GameLobbyHandler::Button_PrivateTable},
-        {"OmahaPage", "Button_Omaha", "OMAHA", "Four cards each", LobbyKit::Orange, &GameLobbyHandler::Button_Omaha},
+         &GameLobbyHandler::Button_PrivateTable, {51, 50}, 4},
+        {"OmahaPage", "Button_Omaha", "OMAHA", "Four cards each", LobbyKit::Orange, &GameLobbyHandler::Button_Omaha,
+         {12, 25}, 5},
     };
     for (const PageSpec& spec : pages) {
         GameObject* page = MakeObject(spec.page, content, {}, CarouselPageWidth, CarouselPageHeight);
@@ -108,7 +115,12 @@ void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
         page->AddComponent<Button>();
         GameObject* card = LobbyKit::MakePanel("Card", page, {}, CarouselPageWidth, CarouselPageHeight, spec.color);
         card->GetComponent<Image>()->raycastTarget = false;
-        LayoutKit::AddImage(MakeObject("Felt", card, {0.f, -60.f, 0.f}, 280.f, 170.f), AssetPaths::TableFelt);
+        // Two cards and a stack of chips: the picture of every table kind.
+        for (int i = 0; i < 2; ++i) {
+            GameObject* face = MakeObject("Card" + std::to_string(i), card, {-30.f + 60.f * i, -75.f, 0.f}, 96.f, 134.f);
+            LayoutKit::AddImage(face, AssetPaths::Card(spec.cards[i]));
+        }
+        LayoutKit::AddImage(MakeObject("Chips", card, {95.f, -30.f, 0.f}, 60.f, 60.f), AssetPaths::Chip(spec.chip));
         Text* title = MakeText("Title", card, spec.title, 32, {0.f, 60.f, 0.f}, 310.f, 44.f);
         title->bold = true;
         title->color = LayoutKit::White;

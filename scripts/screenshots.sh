@@ -2,7 +2,7 @@
 # Pictures of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
 # at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
 # open after the showdown; and the table's message line while a sit-and-go waits for players.
-# Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
+# Then the lobby screens (see the end). Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,3 +25,15 @@ for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_h
     "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \
     --after "$after" --data "$data/poker"
 done
+# The lobby, the hold'em list with its buy-in popup and the private table panel, drawn by the
+# render tests (they leave their pictures in <build>/tests/render/).
+render_tests="$build/tests/test_render"
+if [[ -x "$render_tests" ]]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+    "$render_tests" --gtest_filter='LobbyScreenshotTest.*' >/dev/null
+  for name in lobby lobby-holdem lobby-buyin lobby-private; do
+    cp "$build/tests/render/$name.png" "$out/$name.png"
+  done
+else
+  echo "screenshots: build test_render for the lobby's pictures: $render_tests" >&2
+fi

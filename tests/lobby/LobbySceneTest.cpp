@@ -361,3 +361,89 @@ TEST_F(LobbySceneTest, PrivateTablesAreCreatedWithFreshCodesAndARefusedOneStopsA
     EXPECT_EQ(PopupAlertText(), GameLobbyHandler::PrivateRoomFailedMessage);
 }
 }  // namespace
+
+namespace {
+TEST_F(LobbySceneTest, TheCarouselScalesTheCentredPageFullAndFarPagesToSeventyPercent) {
+    PokerHorizontalScrollSnap* carousel = lobby->pokerHorizontalScrollSnap.Get();
+    driver.AdvanceSeconds(0.3);
+    ASSERT_TRUE(carousel->can);
+    GameObject* pages = carousel->Container();
+    EXPECT_FLOAT_EQ(pages->Child(0)->LocalScale().x, 1.f);
+    EXPECT_FLOAT_EQ(pages->Child(2)->LocalScale().x, PokerHorizontalScrollSnap::SmallestPageScale);
+
+    carousel->OnBeginDrag(600.f);
+    driver.StepFrame();
+    carousel->OnDrag(450.f);
+    carousel->OnEndDrag(450.f);  // a fast swipe left: one page on
+    driver.AdvanceSeconds(2.0);
+    EXPECT_EQ(carousel->CurrentPage(), 1);
+    EXPECT_FLOAT_EQ(pages->Child(1)->LocalScale().x, 1.f);
+    EXPECT_FLOAT_EQ(pages->LocalPosition().x, -carousel->PageWidth());
+
+    // A page's own button brings it to the centre.
+    ASSERT_TRUE(driver.Click(pages->Child(3)->Path()));
+    driver.AdvanceSeconds(2.0);
+    EXPECT_EQ(carousel->CurrentPage(), 3);
+}
+
+TEST(PokerHorizontalScrollSnapTest, OnePageStaysAtItsStart) {
+    HeadlessDriver driver;
+    GameObject* view = GameObject::Create("Carousel");
+    view->SetSize(300.f, 200.f);
+    GameObject* content = GameObject::Create("Content", view);
+    GameObject::Create("Only", content);
+    auto* carousel = view->AddComponent<PokerHorizontalScrollSnap>();
+    driver.StepFrames(5);
+    carousel->NextScreen();
+    driver.AdvanceSeconds(1.0);
+    EXPECT_EQ(carousel->CurrentPage(), 0);
+    EXPECT_FLOAT_EQ(content->LocalPosition().x, 0.f);
+}
+
+TEST_F(LobbySceneTest, TheBackKeyPassesAPopupSlotWhosePopupIsGone) {
+    lobby->OnClickPrivateTable();
+    GameObject* gone = GameObject::Create("GonePopup");
+    Preferences::SetActivePopup(gone, true);
+    GameObject::Destroy(gone);
+    driver.StepFrames(BackButtonHandler::RepeatFrames);
+    driver.PressBack();
+    EXPECT_FALSE(lobby->IsPrivateTableFormShown());
+}
+
+TEST_F(LobbySceneTest, AFiveCharacterCodeJoinsAndAnUnknownOneShowsTheNotFoundPanel) {
+    lobby->OnClickPrivateTable();
+    auto* form = lobby->PrivateTableConfiguration->GetComponent<ConfigurePrivateTable>();
+    struct Case {
+        const char* code;
+        const char* alert;
+    };
+    for (const Case& c : {Case{"", ConfigurePrivateTable::EnterCodeMessage},
+                          Case{"Ab3d", ConfigurePrivateTable::InvalidCodeMessage}}) {
+        SCOPED_TRACE(c.code);
+        service.ClearRequests();
+        form->JoinTable_Name->SetText(c.code);
+        form->OnClickJoinTable();
+        EXPECT_EQ(PopupAlertText(), c.alert);
+        EXPECT_EQ(service.CountOf("JoinRoom"), 0u);
+    }
+    form->JoinTable_Name->SetText("Ab3dE");
+    form->OnClickJoinTable();
+    ASSERT_NE(service.Last("JoinRoom"), nullptr);
+    EXPECT_EQ(service.Last("JoinRoom")->Name, "Ab3dE");
+    EXPECT_TRUE(Shown(lobby->GameScene));
+    service.QueueJoinRoomFailed();
+    driver.StepFrame();
+    EXPECT_TRUE(Shown(lobby->ShowAlertTableNotExistsPrivateTable));
+    ASSERT_TRUE(driver.Click("Lobby/ShowAlertTableNotExistsPrivateTable/Panel/Button_Ok_Alert"));
+    EXPECT_FALSE(Shown(lobby->ShowAlertTableNotExistsPrivateTable));
+    EXPECT_FALSE(Shown(lobby->GameScene));
+}
+
+TEST_F(LobbySceneTest, ConnectingWhileConnectedKeepsTheMasterFlag) {
+    bool master = false;
+    GameNetworkManager::Instance->ConncectToServer(Constants::Game_Version, false, nullptr, [&] { master = true; },
+                                                   nullptr, nullptr);
+    EXPECT_TRUE(master);
+    EXPECT_TRUE(GameNetworkManager::Instance->IsconnectedToMaster);
+}
+}  // namespace

@@ -325,16 +325,20 @@ void GameLobbyHandler::StopProgress() {
 }
 
 // An answer that is never routed (an empty play-now list) or a room that never opens must not
-// leave the player under the progress dialog: give up, say so, and leave any half-entered room.
+// leave the player under the progress dialog: give up, say so, and go back to the lobby. A room
+// that did open is the table's from then on, with its own loader; the dialog just goes.
 Routine GameLobbyHandler::ProgressTimeout() {
     co_await WaitSeconds{RequestTimeoutSeconds};
     if (!IsProgressShown()) co_return;
-    Log::Warning("GameLobbyHandler: no answer within ", RequestTimeoutSeconds, " s; back to the lobby");
-    if (GamePopup* popups = GamePopup::Instance()) popups->StopProgress();
-    ShowGameScene(false);
+    GamePopup* popups = GamePopup::Instance();
+    if (popups) popups->StopProgress();
     MultiplayerClient* client = GameNetworkManager::Client();
+    const GameObject* table = GameScene.Get();
+    if (client && client->InRoom() && table && table->ActiveSelf()) co_return;
+    Log::Warning("GameLobbyHandler: no answer within ", RequestTimeoutSeconds, " s; back to the lobby");
+    ShowGameScene(false);
     if (client && client->InRoom()) client->LeaveRoom(false);
-    if (GamePopup* popups = GamePopup::Instance()) popups->ShowAlert(NoAnswerMessage);
+    if (popups) popups->ShowAlert(NoAnswerMessage);
 }
 
 void GameLobbyHandler::ShowGameScene(bool shown) {

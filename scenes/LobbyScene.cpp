@@ -171,24 +171,7 @@ void BuildStatusAndAlerts(GameObject& root, GameLobbyHandler& lobby, GamePopup& 
     lobby.GamePopups = host;
     BuildLobbyPopups(*host, lobby);
     popups.AlertDialog = LobbyKit::MakeAlertDialog("PopupAlert", host);
-    GameObject* question = LobbyKit::MakeShade("YesNoPopup", host, true);
-    GameObject* panel = LobbyKit::MakePanel("Panel", question, {}, 640.f, 280.f, LayoutKit::PanelDark);
-    popups.YesNoPopupMessage = MakeText("Message", panel, "", 28, {0.f, -40.f, 0.f}, 580.f, 130.f);
-    Button* yes = MakeButton("Button_Yes", panel, {-120.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Green, "Yes", 28);
-    Button* no = MakeButton("Button_No", panel, {120.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Red, "No", 28);
-    GamePopup* manager = &popups;
-    yes->onClick.AddListener(Bind(manager, [manager] {
-        Utilities::PlayButtonClick();
-        manager->OnClickYes();
-    }));
-    no->onClick.AddListener(Bind(question, [question = Ref<GameObject>(question)] {
-        Utilities::PlayButtonClick();
-        if (GamePopup* current = GamePopup::Instance(); current && question) {
-            current->StartCoroutine(current->CloseGamePopUp(question.Get()));
-        }
-    }));
-    question->SetActive(false);
-    popups.YesNoPopup = question;
+    // The yes/no question is the table view's exit question, on the popup manager.
 
     lobby.AlertDialog = LobbyKit::MakeAlertDialog("AlertDialog", &root);
 }

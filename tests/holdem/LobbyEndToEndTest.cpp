@@ -12,6 +12,10 @@
 #include "answers/WebRpcAnswerRouter.h"
 #include "app/EmbeddedService.h"
 #include "app/LedgerTableBank.h"
+#include "engine/json/Json.h"
+#include "session/FrameServiceClient.h"
+#include "session/JsonUtils.h"
+#include "session/UserPojo.h"
 #include "backend/BackendService.h"
 #include "backend/LedgerChange.h"
 #include "engine/SceneManager.h"
@@ -37,6 +41,55 @@
 namespace {
 constexpr int64_t FrameMicros = 50'000;
 
+// A second player on its own service client: it signs in as a guest, publishes its record and
+// joins a room by name.
+class GuestPeer : public MultiplayerListener {
+public:
+    GuestPeer(EmbeddedService& service, std::string name) : client_(service.NewClient({})), name_(std::move(name)) {
+        client_->SetListener(this);
+        client_->Connect(Constants::Game_Version);
+    }
+    ~GuestPeer() override { client_->SetListener(nullptr); }
+    void JoinByCode(const std::string& code) { code_ = code; }
+    void Service() {
+        client_->Service();
+        if (client_->IsConnectedAndReady() && !signInSent_) {
+            signInSent_ = true;
+            client_->WebRpc("CreateProfile", std::map<std::string, std::string>{
+                                                 {"Name", name_}, {"IsGuest", "1"}, {"Email", ""}, {"Pic", ""},
+                                                 {"FacebookId", ""}, {"DeviceId", "peer-" + name_},
+                                                 {"DeviceType", "Linux"}, {"DeviceToken", ""}});
+        }
+        if (signedIn_ && !code_.empty() && !joinSent_) {
+            joinSent_ = true;
+            client_->JoinRoom(code_);
+        }
+    }
+    bool InRoom() const { return joined_; }
+    void OnWebRpcResponse(const std::string& method, const std::string& answer) override {
+        if (method != "CreateProfile") return;
+        const auto users = Json::Read<std::vector<JsonUtils::UserPojo>>(answer);
+        ASSERT_TRUE(users && !users->empty()) << answer;
+        PlayerDataModel published;
+        published.SaveFromUserResponse(users->front());
+        published.UserName = name_;
+        // A cash table seats what the record says the player brings.
+        published.Score = published.CashPoints.ToString();
+        client_->SetLocalPlayerProperties({{"profile", Json::Write(published.WithoutSecrets())}});
+        signedIn_ = true;
+    }
+    void OnJoinedRoom() override { joined_ = true; }
+
+private:
+    std::unique_ptr<FrameServiceClient> client_;
+    std::string name_;
+    std::string code_;
+    bool signInSent_ = false;
+    bool signedIn_ = false;
+    bool joinSent_ = false;
+    bool joined_ = false;
+};
+
 class LobbyEndToEndTest : public ::testing::Test, public TableScreen {
 protected:
     void SetUp() override {
@@ -56,12 +109,16 @@ protected:
         GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
         driver.StepFrame();
     }
-    void TearDown() override { GameNetworkManager::SetClient(nullptr); }
+    void TearDown() override {
+        peer.reset();
+        GameNetworkManager::SetClient(nullptr);
+    }
 
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (int64_t left = static_cast<int64_t>(seconds * 1e6); !done(); left -= FrameMicros) {
             if (left <= 0) return false;
             embedded->Poll();
+            if (peer) peer->Service();
             driver.StepFrame(FrameMicros);
         }
         return true;
@@ -90,6 +147,7 @@ protected:
         change.Kind = Currency::Cash;
         change.Amount = wanted - Cash();
         change.Reference = "lobby test";
+        if (change.Amount == Decimal()) return;
         ASSERT_TRUE(embedded->Backend()->Ledger().Apply(change));
     }
 
@@ -135,6 +193,7 @@ protected:
     ScopedTempDir folder;
     HeadlessDriver driver;
     std::unique_ptr<EmbeddedService> embedded;
+    std::unique_ptr<GuestPeer> peer;
     GameLobbyHandler* lobby = nullptr;
 };
 
@@ -158,5 +217,51 @@ TEST_F(LobbyEndToEndTest, AGuestPlaysAHandAtPlayNowAndTheLobbyShowsTheAccountAft
     ASSERT_TRUE(RunUntil([&] { return Cash() != seated; }, 30));
     EXPECT_NE(Cash(), Decimal(300)) << "a hand was played, so the stack changed";
     ExpectTheLobbyShowsTheAccount();
+}
+
+TEST_F(LobbyEndToEndTest, TwoPlayersMeetAtAPrivateTableByItsCode) {
+    SignInAsGuest("Ravi", "lobby-device-2");
+    SetCash(Decimal(500));
+    OpenLobby();
+    ExpectTheLobbyShowsTheAccount();
+    lobby->OnClickPrivateTable();
+    auto* form = lobby->PrivateTableConfiguration->GetComponent<ConfigurePrivateTable>();
+    driver.StepFrame();
+    form->Blind_Slider->SetValue(3.f);
+    form->Player_Select_DropDown->SetValue(1);
+    form->OnClickCreate();
+    ASSERT_TRUE(RunUntil([&] { return GameNetworkManager::Instance->MyCurrentRoom().has_value(); }, 20));
+    const RoomInfo room = *GameNetworkManager::Instance->MyCurrentRoom();
+    EXPECT_EQ(room.Name.size(), 5u);
+    EXPECT_EQ(room.MaxPlayers, 5);
+    EXPECT_EQ(GameNetworkManager::Instance->MyCurrentLobby(), "PrivateTable");
+
+    peer = std::make_unique<GuestPeer>(*embedded, "Mina");
+    peer->JoinByCode(room.Name);
+    ASSERT_TRUE(RunUntil([&] { return peer->InRoom(); }, 20));
+    ASSERT_TRUE(RunUntil([&] { return GameNetworkManager::Instance->TotalPlayerInCurrentRoom() == 2; }, 20));
+    ASSERT_TRUE(RunUntil([&] { return SeatsView().find("Mina") != std::string::npos; }, 30)) << SeatsView();
+}
+
+TEST_F(LobbyEndToEndTest, AHoldemRowIsPlayedWithTheChosenBuyIn) {
+    SignInAsGuest("Ravi", "lobby-device-3");
+    SetCash(Decimal(5000));
+    OpenLobby();
+    ExpectTheLobbyShowsTheAccount();
+    ASSERT_TRUE(driver.Click(
+        "Lobby/TexasHoldemGameTypeSelection/PokerHorizontalScrollSnap/Content/HoldemPage/Card/Button_HoldemTables"));
+    ASSERT_TRUE(RunUntil([&] { return lobby->IsHoldemListShown() && !lobby->HoldemTableList.empty(); }, 10));
+    auto* row = lobby->TexasHoldemTablesElement->GetComponent<SelectTableElement>();
+    ASSERT_TRUE(driver.Click(row->gameObject().Path()));
+    ASSERT_TRUE(lobby->IsBuyInPanelShown());
+    auto* popup = lobby->BuyInPopUp->GetComponent<BuyInPopUp>();
+    const int chosen = row->HoldemTable.minBuyIn + (row->HoldemTable.maxBuyIn - row->HoldemTable.minBuyIn) / 2;
+    popup->BuyInSelectSlider->SetValue(static_cast<float>(chosen));
+    ASSERT_EQ(popup->CurrentSelectedBuyIn->text, std::to_string(chosen));
+    ASSERT_TRUE(driver.Click(lobby->BuyInPopUp->Path() + "/Panel/Button_Play"));
+    ASSERT_TRUE(RunUntil([&] { return Seated(); }, 30)) << SeatsView();
+    EXPECT_EQ(GameNetworkManager::Instance->MyCurrentRoomName(), row->HoldemTable.tableName);
+    EXPECT_EQ(GameNetworkManager::Instance->MyCurrentLobby(), "HoldemTable");
+    EXPECT_EQ(Cash(), Decimal(5000 - chosen));
 }
 }  // namespace

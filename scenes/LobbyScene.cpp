@@ -187,11 +187,10 @@ void LobbyScene::Build(Scene&) {
 
     GameObject* root = MakeObject("Lobby", nullptr, {}, 1280.f, 720.f);
     root->SetPosition({640.f, 360.f, 0.f});
-    root->AddComponent<Image>()->color = LobbyKit::Felt;
     root->AddComponent<BackButtonHandler>();
     auto* lobby = root->AddComponent<GameLobbyHandler>();
-    LayoutKit::AddImage(MakeObject("Felt", root, {0.f, 20.f, 0.f}, 1180.f, 560.f), AssetPaths::TableFelt,
-                        {1.f, 1.f, 1.f, 0.35f});
+    // One opaque picture under everything: the software renderer fills each pixel once.
+    LayoutKit::AddImage(MakeObject("Felt", root, {0.f, 45.f, 0.f}, 1280.f, 630.f), AssetPaths::TableFelt);
 
     BuildHeader(*root, *lobby);
     BuildCarousel(*root, *lobby);

@@ -35,7 +35,8 @@ void BuyInPopUp::ShowBuyInPopUp(const JsonUtils::HoldemNoLimitTableModel& table)
     slider->SetMaxValue(cash < table.maxBuyIn ? static_cast<float>(cash) : static_cast<float>(table.maxBuyIn));
     SetSelectedValue(table.minBuyIn);
     if (Text* low = MinimumLabel.Get()) low->text = std::to_string(static_cast<int64_t>(std::ceil(slider->MinValue())));
-    if (Text* high = MaximumLabel.Get()) high->text = std::to_string(static_cast<int64_t>(std::floor(slider->MaxValue())));
+    if (Text* high = MaximumLabel.Get())
+        high->text = std::to_string(static_cast<int64_t>(std::floor(slider->MaxValue())));
     gameObject().SetActive(true);
     slider->SetValue(0.f);
 }

@@ -46,8 +46,8 @@ bool EqualsIgnoringCase(const std::string& text, std::string_view lower) {
 }
 
 const char* const ObservedNotifications[] = {
-    GameLobbyHandler::GetBonusTime,  GameLobbyHandler::RedeemBonus,    GameLobbyHandler::AddBonusData,
-    GameLobbyHandler::SCORE_RECEIVED, GameLobbyHandler::UpdateUserData, GameLobbyHandler::UpdateImage,
+    GameLobbyHandler::GetBonusTime,          GameLobbyHandler::RedeemBonus,    GameLobbyHandler::AddBonusData,
+    GameLobbyHandler::SCORE_RECEIVED,        GameLobbyHandler::UpdateUserData, GameLobbyHandler::UpdateImage,
     GameLobbyHandler::UpdateImageProfilePic,
 };
 }  // namespace
@@ -59,7 +59,7 @@ void GameLobbyHandler::OnEnable() {
     NotificationCenter& center = NotificationCenter::DefaultCenter();
     for (const char* name : ObservedNotifications) center.AddObserver(this, &GameLobbyHandler::OnNotification, name);
     if (GameNetworkManager* manager = GameNetworkManager::Instance) {
-        manager->eventBuyChipsResponse.AddListener(Bind(this, &GameLobbyHandler::BuyChipsResponse));
+        buyChipsListener = manager->eventBuyChipsResponse.AddListener(Bind(this, &GameLobbyHandler::BuyChipsResponse));
     }
     LobbyScreen::SetCurrent(this);
 }
@@ -68,7 +68,10 @@ void GameLobbyHandler::OnDisable() {
     NotificationCenter& center = NotificationCenter::DefaultCenter();
     for (const char* name : ObservedNotifications) center.RemoveObserver(this, &GameLobbyHandler::OnNotification, name);
     StopHoldemTableUpdate();
-    if (GameNetworkManager* manager = GameNetworkManager::Instance) manager->eventBuyChipsResponse.RemoveAllListeners();
+    if (GameNetworkManager* manager = GameNetworkManager::Instance; manager && buyChipsListener) {
+        manager->eventBuyChipsResponse.RemoveListener(*buyChipsListener);
+    }
+    buyChipsListener.reset();
 }
 
 void GameLobbyHandler::OnDestroy() {
@@ -265,8 +268,8 @@ void GameLobbyHandler::ScoreUpdate(const Object*, const std::any&) {
     if (!score.IsActive.empty() && EqualsIgnoringCase(score.IsActive, "false")) {
         ShowAlertDialog(score.StatusMessage, Bind(this, [this] {
                             if (GameObject* dialog = AlertDialog.Get()) dialog->SetActive(false);
-                            if (auto* controller =
-                                    AlertDialog ? AlertDialog->GetComponent<AlertDialogController>() : nullptr) {
+                            if (auto* controller = AlertDialog ? AlertDialog->GetComponent<AlertDialogController>()
+                                                               : nullptr) {
                                 if (Button* ok = controller->ButtonOk.Get()) ok->onClick.RemoveAllListeners();
                             }
                             Engine::Current().Scenes().LoadScene(Constants::Scene_Type_Login);

@@ -71,13 +71,12 @@ public:
     Ref<Text> Text_PlayerChips;
     Ref<Text> Cash_PlayerChips;
     Ref<Text> FbSignoutText;
-    Ref<Text> NameBox;  // the nickname label
+    Ref<Text> NameBox;          // the nickname label
     Ref<GameObject> GameScene;  // the table view
     Ref<Button> Button_Info, Button_Setting, Button_Bonus, Button_BuyChips, Button_FreeChips, Button_VIPClub,
         Button_FBLogin, Button_ProfileImage;
     Ref<GameObject> PanelBottom;
-    Ref<Button> Button_PlayNow, Button_HoldemTables, Button_PrivateTable, Button_SitNGo, Button_Omaha,
-        Button_Ok_Alert;
+    Ref<Button> Button_PlayNow, Button_HoldemTables, Button_PrivateTable, Button_SitNGo, Button_Omaha, Button_Ok_Alert;
     Ref<GameObject> ChooseGameModePopUp;
     Ref<GameObject> TexasHoldemTables;
     Ref<GameObject> TexasHoldemTablesElement;
@@ -89,7 +88,7 @@ public:
     Prefab HoldemRowPrefab;
     Prefab TournamentRowPrefab;
     Ref<GameObject> PrivateTableConfiguration;
-    Ref<GameObject> AlertDialog;  // carries an AlertDialogController
+    Ref<GameObject> AlertDialog;      // carries an AlertDialogController
     Ref<Image> SettingsProfileImage;  // the settings popup's copy of the player's picture
     Ref<PokerHorizontalScrollSnap> pokerHorizontalScrollSnap;
 
@@ -237,4 +236,5 @@ private:
     RoutineHandle userDataRoutine;
     RoutineHandle progressTimeout;
     RoutineHandle statusRoutine;
+    std::optional<int> buyChipsListener;
 };

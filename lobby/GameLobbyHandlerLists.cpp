@@ -99,12 +99,12 @@ void GameLobbyHandler::AssignHoldemTableData(std::vector<JsonUtils::HoldemNoLimi
     if (list.empty()) return;
     HoldemTableList = std::move(list);
     RebuildRows(TexasHoldemTablesElement.Get(), HoldemRowPrefab, HoldemTableList,
-                                    [this](GameObject& row, const JsonUtils::HoldemNoLimitTableModel& table, size_t i) {
-                                        if (auto* element = row.GetComponent<SelectTableElement>()) {
-                                            element->SelectBuyIn = BuyInPopUp;
-                                            element->SetValues(static_cast<int>(i + 1), table);
-                                        }
-                                    });
+                [this](GameObject& row, const JsonUtils::HoldemNoLimitTableModel& table, size_t i) {
+                    if (auto* element = row.GetComponent<SelectTableElement>()) {
+                        element->SelectBuyIn = BuyInPopUp;
+                        element->SetValues(static_cast<int>(i + 1), table);
+                    }
+                });
 }
 
 void GameLobbyHandler::AssignTournamentsInfo(std::vector<JsonUtils::Tournaments> list) {
@@ -116,9 +116,9 @@ void GameLobbyHandler::AssignTournamentsInfo(std::vector<JsonUtils::Tournaments>
     if (list.empty()) return;
     TournamentList = std::move(list);
     RebuildRows(TexasHoldemTournamentElement.Get(), TournamentRowPrefab, TournamentList,
-                                 [](GameObject& row, const JsonUtils::Tournaments& table, size_t) {
-                                     if (auto* element = row.GetComponent<TournamentTable>()) element->SetValues(table);
-                                 });
+                [](GameObject& row, const JsonUtils::Tournaments& table, size_t) {
+                    if (auto* element = row.GetComponent<TournamentTable>()) element->SetValues(table);
+                });
 }
 
 Routine GameLobbyHandler::UpdateHoldemTables() {

@@ -114,8 +114,7 @@ void GameLobbyHandler::JoinPlayNowTable(const JsonUtils::PlayNowTableModel& tabl
     GoToGamePlay();
 }
 
-Routine GameLobbyHandler::NetworkCheck(void (GameLobbyHandler::*available)(),
-                                       void (GameLobbyHandler::*unavailable)()) {
+Routine GameLobbyHandler::NetworkCheck(void (GameLobbyHandler::*available)(), void (GameLobbyHandler::*unavailable)()) {
     const bool reachable = Engine::Current().GetDevice().Reachability() != NetworkReachability::NotReachable;
     (this->*(reachable ? available : unavailable))();
     co_await NextFrame{};

@@ -122,8 +122,8 @@ int PokerHorizontalScrollSnap::PageUnder(float containerX) const {
 
 bool PokerHorizontalScrollSnap::IsSettledOnAPage() const {
     const GameObject* container = Container();
-    return !container || std::fabs(container->LocalPosition().x - PageOffset(PageUnder(container->LocalPosition().x))) <
-                             CloseEnough;
+    return !container ||
+           std::fabs(container->LocalPosition().x - PageOffset(PageUnder(container->LocalPosition().x))) < CloseEnough;
 }
 
 void PokerHorizontalScrollSnap::ScrollToClosestElement() {

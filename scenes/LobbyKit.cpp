@@ -5,8 +5,8 @@
 #include "ui/AlertDialogController.h"
 
 namespace LobbyKit {
-GameObject* MakePanel(const std::string& name, GameObject* parent, Vector3 at, float width, float height,
-                      Color color, bool active) {
+GameObject* MakePanel(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
+                      bool active) {
     GameObject* panel = LayoutKit::MakeObject(name, parent, at, width, height, active);
     GameObject* frame = LayoutKit::MakeObject("Frame", panel, {}, width + 6.f, height + 6.f);
     LayoutKit::AddImage(frame, "", LayoutKit::Gold);

@@ -19,8 +19,8 @@ constexpr Color Orange{0.85f, 0.45f, 0.10f, 1.f};
 constexpr Color Shade{0.f, 0.f, 0.f, 0.6f};
 
 // A panel with a gold frame; the frame lets presses through, the panel itself stops them.
-GameObject* MakePanel(const std::string& name, GameObject* parent, Vector3 at, float width, float height,
-                      Color color, bool active = true);
+GameObject* MakePanel(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
+                      bool active = true);
 // A button with a centred label (the label is its child "Text").
 Button* MakeButton(const std::string& name, GameObject* parent, Vector3 at, float width, float height, Color color,
                    const std::string& label, int fontSize = 24);

@@ -48,8 +48,8 @@ std::vector<Text*> MakeColumns(GameObject* row, const std::vector<Column>& colum
 
 void MakeHeadings(GameObject* parent, const std::vector<Column>& columns, float y) {
     for (const Column& column : columns) {
-        Text* heading = MakeText(std::string("Heading_") + column.name, parent, column.title, 22,
-                                 {column.x, y, 0.f}, column.width, 40.f);
+        Text* heading = MakeText(std::string("Heading_") + column.name, parent, column.title, 22, {column.x, y, 0.f},
+                                 column.width, 40.f);
         heading->color = LayoutKit::Gold;
         heading->bold = true;
     }
@@ -79,13 +79,15 @@ GameObject* MakeRowObject(GameObject* content) {
 }
 
 const std::vector<Column> HoldemColumns = {
-    {"SrNumber", "No.", -500.f, 80.f},      {"TableName", "Table", -330.f, 260.f}, {"Blinds", "Blinds", -100.f, 180.f},
-    {"BuyIn", "Buy-In", 110.f, 220.f},      {"Players", "Players", 300.f, 140.f},  {"PotType", "Type", 450.f, 160.f},
+    {"SrNumber", "No.", -500.f, 80.f}, {"TableName", "Table", -330.f, 260.f}, {"Blinds", "Blinds", -100.f, 180.f},
+    {"BuyIn", "Buy-In", 110.f, 220.f}, {"Players", "Players", 300.f, 140.f},  {"PotType", "Type", 450.f, 160.f},
 };
 
 const std::vector<Column> SitAndGoColumns = {
-    {"TournamentName", "Table", -380.f, 300.f}, {"EntryFee", "Entry Fee", -130.f, 180.f},
-    {"Prize", "Prize", 60.f, 180.f},            {"Players", "Players", 240.f, 160.f},
+    {"TournamentName", "Table", -380.f, 300.f},
+    {"EntryFee", "Entry Fee", -130.f, 180.f},
+    {"Prize", "Prize", 60.f, 180.f},
+    {"Players", "Players", 240.f, 160.f},
     {"Blinds", "Blinds", 420.f, 180.f},
 };
 
@@ -124,8 +126,7 @@ GameObject* MakeSitAndGoRow(GameObject* content, GameObject* lowFund) {
 }
 
 // A slider: its track, the filled part and the knob are drawn from its value.
-Slider* MakeSlider(const std::string& name, GameObject* parent, Vector3 at, float width, float minimum,
-                   float maximum) {
+Slider* MakeSlider(const std::string& name, GameObject* parent, Vector3 at, float width, float minimum, float maximum) {
     GameObject* object = MakeObject(name, parent, at, width, 16.f);
     object->AddComponent<Image>()->color = {0.30f, 0.30f, 0.30f, 1.f};
     LayoutKit::AddImage(MakeObject("Fill", object, {}, 0.f, 16.f), "", LayoutKit::Gold);
@@ -162,8 +163,7 @@ void BuildHoldemList(GameObject& root, GameLobbyHandler& lobby) {
     popup->MinimumLabel = MakeText("MinimumLabel", panel, "", 20, {-265.f, 40.f, 0.f}, 80.f, 30.f);
     popup->MaximumLabel = MakeText("MaximumLabel", panel, "", 20, {265.f, 40.f, 0.f}, 80.f, 30.f);
     Button* play = MakeButton("Button_Play", panel, {-120.f, 130.f, 0.f}, 200.f, 60.f, LobbyKit::Green, "Play", 28);
-    Button* cancel =
-        MakeButton("Button_Cancel", panel, {120.f, 130.f, 0.f}, 200.f, 60.f, LobbyKit::Red, "Cancel", 28);
+    Button* cancel = MakeButton("Button_Cancel", panel, {120.f, 130.f, 0.f}, 200.f, 60.f, LobbyKit::Red, "Cancel", 28);
     play->onClick.AddListener(Bind(popup, [popup] {
         Utilities::PlayButtonClick();
         popup->OnClickPlay();
@@ -181,9 +181,8 @@ void BuildSitAndGoList(GameObject& root, GameLobbyHandler& lobby) {
     lobby.TexasHoldemTournament = content->Parent()->Parent();
     GameObject* lowFund = LobbyKit::MakeAlertDialog("LowFundAlert", &root);
     lobby.TexasHoldemTournamentElement = MakeSitAndGoRow(content, lowFund);
-    lobby.TournamentRowPrefab = Prefab([lowFund = Ref<GameObject>(lowFund)](GameObject* parent) {
-        return MakeSitAndGoRow(parent, lowFund.Get());
-    });
+    lobby.TournamentRowPrefab = Prefab(
+        [lowFund = Ref<GameObject>(lowFund)](GameObject* parent) { return MakeSitAndGoRow(parent, lowFund.Get()); });
     back->onClick.AddListener(Bind(&lobby, [&lobby] {
         Utilities::PlayButtonClick();
         lobby.HideTournamentTables();
@@ -240,7 +239,7 @@ void BuildPrivateTablePanels(GameObject& root, GameLobbyHandler& lobby) {
     GameObject* notFound = LobbyKit::MakeShade("ShowAlertTableNotExistsPrivateTable", &root, false);
     GameObject* alert = MakePanel("Panel", notFound, {}, 620.f, 280.f, LayoutKit::PanelDark);
     MakeText("Message", alert, "No table was found with this code.", 28, {0.f, -40.f, 0.f}, 560.f, 120.f);
-    lobby.Button_Ok_Alert = MakeButton("Button_Ok_Alert", alert, {0.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Green,
-                                       "OK", 28);
+    lobby.Button_Ok_Alert =
+        MakeButton("Button_Ok_Alert", alert, {0.f, 90.f, 0.f}, 180.f, 60.f, LobbyKit::Green, "OK", 28);
     lobby.ShowAlertTableNotExistsPrivateTable = notFound;
 }

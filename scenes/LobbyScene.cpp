@@ -53,7 +53,8 @@ void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
     Text* funCaption = MakeText("Caption", fun, "FUN CHIPS", 13, {0.f, -36.f, 0.f}, 160.f, 18.f);
     funCaption->color = LayoutKit::Gold;
     lobby.Text_PlayerChips = MakeText("Text_PlayerChips", fun, "0", 26, {20.f, 0.f, 0.f}, 120.f, 40.f);
-    GameObject* cash = LobbyKit::MakePanel("CashChips", bar, {-10.f, 8.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
+    GameObject* cash =
+        LobbyKit::MakePanel("CashChips", bar, {-10.f, 8.f, 0.f}, 170.f, 52.f, {0.10f, 0.16f, 0.13f, 1.f});
     LayoutKit::AddImage(MakeObject("Icon", cash, {-62.f, 0.f, 0.f}, 38.f, 38.f), AssetPaths::Chip(4));
     Text* cashCaption = MakeText("Caption", cash, "CASH CHIPS", 13, {0.f, -36.f, 0.f}, 160.f, 18.f);
     cashCaption->color = LayoutKit::Gold;
@@ -75,8 +76,7 @@ void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
     lobby.Button_Info = MakeButton("Button_Info", bar, {560.f, 0.f, 0.f}, 44.f, 44.f, LayoutKit::ButtonDark, "i", 26);
     lobby.Button_Setting =
         MakeButton("Button_Setting", bar, {612.f, 0.f, 0.f}, 44.f, 44.f, LayoutKit::ButtonDark, "\u2630", 24);
-    Button* signIn =
-        MakeButton("Button_FBLogin", &root, {560.f, 300.f, 0.f}, 130.f, 48.f, LobbyKit::Blue, "", 22);
+    Button* signIn = MakeButton("Button_FBLogin", &root, {560.f, 300.f, 0.f}, 130.f, 48.f, LobbyKit::Blue, "", 22);
     lobby.Button_FBLogin = signIn;
     lobby.FbSignoutText = LobbyKit::LabelOf(*signIn);
 }
@@ -95,19 +95,50 @@ struct PageSpec {
 void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
     GameObject* kinds = MakeObject("TexasHoldemGameTypeSelection", &root, {0.f, 10.f, 0.f}, 1280.f, 450.f);
     lobby.TexasHoldemGameTypeSelection = kinds;
-    GameObject* carouselObject = MakeObject("PokerHorizontalScrollSnap", kinds, {}, CarouselPageWidth, CarouselPageHeight);
+    GameObject* carouselObject =
+        MakeObject("PokerHorizontalScrollSnap", kinds, {}, CarouselPageWidth, CarouselPageHeight);
     GameObject* content = MakeObject("Content", carouselObject, {}, CarouselPageWidth, CarouselPageHeight);
     const std::vector<PageSpec> pages = {
-        {"PlayNowPage", "Button_PlayNow", "PLAY NOW", "A seat at once", LobbyKit::Green, &GameLobbyHandler::Button_PlayNow,
-         {12, 11}, 1},
-        {"HoldemPage", "Button_HoldemTables", "TEXAS HOLD'EM", "Choose a table", LobbyKit::Blue,
-         &GameLobbyHandler::Button_HoldemTables, {25, 24}, 2},
-        {"SitNGoPage", "Button_SitNGo", "SIT & GO", "Play for a prize", LobbyKit::Purple, &GameLobbyHandler::Button_SitNGo,
-         {38, 37}, 3},
-        {"PrivatePage", "Button_PrivateTable", "PRIVATE TABLE", "Play with friends", LobbyKit::Red,
-         &GameLobbyHandler::Button_PrivateTable, {51, 50}, 4},
-        {"OmahaPage", "Button_Omaha", "OMAHA", "Four cards each", LobbyKit::Orange, &GameLobbyHandler::Button_Omaha,
-         {12, 25}, 5},
+        {"PlayNowPage",
+         "Button_PlayNow",
+         "PLAY NOW",
+         "A seat at once",
+         LobbyKit::Green,
+         &GameLobbyHandler::Button_PlayNow,
+         {12, 11},
+         1},
+        {"HoldemPage",
+         "Button_HoldemTables",
+         "TEXAS HOLD'EM",
+         "Choose a table",
+         LobbyKit::Blue,
+         &GameLobbyHandler::Button_HoldemTables,
+         {25, 24},
+         2},
+        {"SitNGoPage",
+         "Button_SitNGo",
+         "SIT & GO",
+         "Play for a prize",
+         LobbyKit::Purple,
+         &GameLobbyHandler::Button_SitNGo,
+         {38, 37},
+         3},
+        {"PrivatePage",
+         "Button_PrivateTable",
+         "PRIVATE TABLE",
+         "Play with friends",
+         LobbyKit::Red,
+         &GameLobbyHandler::Button_PrivateTable,
+         {51, 50},
+         4},
+        {"OmahaPage",
+         "Button_Omaha",
+         "OMAHA",
+         "Four cards each",
+         LobbyKit::Orange,
+         &GameLobbyHandler::Button_Omaha,
+         {12, 25},
+         5},
     };
     for (const PageSpec& spec : pages) {
         GameObject* page = MakeObject(spec.page, content, {}, CarouselPageWidth, CarouselPageHeight);
@@ -117,7 +148,8 @@ void BuildCarousel(GameObject& root, GameLobbyHandler& lobby) {
         card->GetComponent<Image>()->raycastTarget = false;
         // Two cards and a stack of chips: the picture of every table kind.
         for (int i = 0; i < 2; ++i) {
-            GameObject* face = MakeObject("Card" + std::to_string(i), card, {-30.f + 60.f * i, -75.f, 0.f}, 96.f, 134.f);
+            GameObject* face =
+                MakeObject("Card" + std::to_string(i), card, {-30.f + 60.f * i, -75.f, 0.f}, 96.f, 134.f);
             LayoutKit::AddImage(face, AssetPaths::Card(spec.cards[i]));
         }
         LayoutKit::AddImage(MakeObject("Chips", card, {95.f, -30.f, 0.f}, 60.f, 60.f), AssetPaths::Chip(spec.chip));

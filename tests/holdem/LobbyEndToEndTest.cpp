@@ -12,21 +12,21 @@
 #include "answers/WebRpcAnswerRouter.h"
 #include "app/EmbeddedService.h"
 #include "app/LedgerTableBank.h"
-#include "engine/json/Json.h"
-#include "session/FrameServiceClient.h"
-#include "session/JsonUtils.h"
-#include "session/UserPojo.h"
 #include "backend/BackendService.h"
 #include "backend/LedgerChange.h"
 #include "engine/SceneManager.h"
+#include "engine/json/Json.h"
 #include "engine/ui/Slider.h"
 #include "lobby/BuyInPopUp.h"
 #include "lobby/ConfigurePrivateTable.h"
 #include "lobby/GameLobbyHandler.h"
 #include "lobby/SelectTableElement.h"
 #include "scenes/LobbyScene.h"
+#include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
+#include "session/JsonUtils.h"
 #include "session/PlayerConfig.h"
+#include "session/UserPojo.h"
 #include "settings/Constants.h"
 #include "settings/Preferences.h"
 #include "table/ExitGameHandler.h"
@@ -55,10 +55,14 @@ public:
         client_->Service();
         if (client_->IsConnectedAndReady() && !signInSent_) {
             signInSent_ = true;
-            client_->WebRpc("CreateProfile", std::map<std::string, std::string>{
-                                                 {"Name", name_}, {"IsGuest", "1"}, {"Email", ""}, {"Pic", ""},
-                                                 {"FacebookId", ""}, {"DeviceId", "peer-" + name_},
-                                                 {"DeviceType", "Linux"}, {"DeviceToken", ""}});
+            client_->WebRpc("CreateProfile", std::map<std::string, std::string>{{"Name", name_},
+                                                                                {"IsGuest", "1"},
+                                                                                {"Email", ""},
+                                                                                {"Pic", ""},
+                                                                                {"FacebookId", ""},
+                                                                                {"DeviceId", "peer-" + name_},
+                                                                                {"DeviceType", "Linux"},
+                                                                                {"DeviceToken", ""}});
         }
         if (signedIn_ && !code_.empty() && !joinSent_) {
             joinSent_ = true;
@@ -99,7 +103,8 @@ protected:
                                                      EmbeddedService::EngineClock());
         ASSERT_FALSE(embedded->StartBackend(folder.File("backend"), BackendService::Settings()));
         BackendService& backend = *embedded->Backend();
-        holdem::TexasHoldemSettings tables = LedgerTableBank::TableSettings(backend.AccountStore(), backend.Ledger(), 7);
+        holdem::TexasHoldemSettings tables =
+            LedgerTableBank::TableSettings(backend.AccountStore(), backend.Ledger(), 7);
         embedded->OpenTables(backend.Ledger(), tables);
         GameNetworkManager::SetClient(&embedded->Client());
         WebRpcAnswerRouter::Install();
@@ -128,19 +133,28 @@ protected:
     void SignInAsGuest(const std::string& name, const std::string& device) {
         GameNetworkManager& network = *GameNetworkManager::Instance;
         bool master = false;
-        network.ConncectToServer(Constants::Game_Version, false, nullptr, [&] { master = true; }, nullptr, nullptr);
+        network.ConncectToServer(
+            Constants::Game_Version, false, nullptr, [&] { master = true; }, nullptr, nullptr);
         ASSERT_TRUE(RunUntil([&] { return master; }, 10));
         bool signedIn = false;
         network.LoginRPC([&](const std::string&) { signedIn = true; },
                          [](const std::string& message) { ADD_FAILURE() << "sign-in failed: " << message; },
-                         {{"Name", name}, {"IsGuest", "1"}, {"Email", ""}, {"Pic", ""}, {"FacebookId", ""},
-                          {"DeviceId", device}, {"DeviceType", "Linux"}, {"DeviceToken", ""}});
+                         {{"Name", name},
+                          {"IsGuest", "1"},
+                          {"Email", ""},
+                          {"Pic", ""},
+                          {"FacebookId", ""},
+                          {"DeviceId", device},
+                          {"DeviceType", "Linux"},
+                          {"DeviceToken", ""}});
         ASSERT_TRUE(RunUntil([&] { return signedIn; }, 10));
         ASSERT_TRUE(PlayerConfig::GetPlayerData());
     }
 
     int64_t Account() const { return std::stoll(PlayerConfig::GetPlayerData()->UserID); }
-    Decimal Cash() const { return embedded->Backend()->Ledger().Balance(Account(), Currency::Cash).value_or(Decimal()); }
+    Decimal Cash() const {
+        return embedded->Backend()->Ledger().Balance(Account(), Currency::Cash).value_or(Decimal());
+    }
     void SetCash(const Decimal& wanted) {
         LedgerChange change;
         change.AccountId = Account();
@@ -186,7 +200,8 @@ protected:
     void LeaveTheTable() {
         GamePlay::instance->GoToLobby();
         ASSERT_TRUE(driver.Click(GamePopup::Instance()->YesNoPopup->Path() + "/Panel/ButtonYes"));
-        ASSERT_TRUE(RunUntil([&] { return GameLobbyHandler::Instance() && GameLobbyHandler::Instance() != lobby; }, 20));
+        ASSERT_TRUE(
+            RunUntil([&] { return GameLobbyHandler::Instance() && GameLobbyHandler::Instance() != lobby; }, 20));
         lobby = GameLobbyHandler::Instance();
     }
 

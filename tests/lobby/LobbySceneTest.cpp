@@ -1,4 +1,6 @@
 // The lobby screen as built, on a scripted service and the manual clock.
+#include "scenes/LobbyScene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,6 @@
 #include "lobby/RoomCode.h"
 #include "lobby/SelectTableElement.h"
 #include "lobby/TournamentTable.h"
-#include "scenes/LobbyScene.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"
@@ -75,9 +76,7 @@ struct LobbySceneTest : ::testing::Test {
         GameObject* dialog = Popups().AlertDialog.Get();
         return dialog->ActiveSelf() ? dialog->GetComponent<AlertDialogController>()->TextMessage->text : "";
     }
-    std::string LowFundText() {
-        return Popups().LowFundPopUp->ActiveSelf() ? Popups().LowFundPopUpText->text : "";
-    }
+    std::string LowFundText() { return Popups().LowFundPopUp->ActiveSelf() ? Popups().LowFundPopUpText->text : ""; }
     void DeliverScore(const std::string& scoreJson) {
         PlayerConfig::SaveCommonUserData(*Json::Read<JsonUtils::CommonUserData>(R"({"Score":[)" + scoreJson + "]}"));
         NotificationCenter::DefaultCenter().PostNotification(nullptr, GameLobbyHandler::SCORE_RECEIVED);
@@ -125,8 +124,9 @@ TEST_F(LobbySceneTest, ScoreUpdateCopiesTheEntryAndAlertsABlockedAccountOnly) {
     for (const Case& c : {Case{"FALSE", true}, Case{"", false}, Case{"true", false}}) {
         SCOPED_TRACE(c.isActive);
         lobby->AlertDialog->SetActive(false);
-        DeliverScore(std::string(R"({"Points":"900","Name":"Asha","CashPoints":12.5,"StatusMessage":"Blocked","IsActive":")") +
-                     c.isActive + R"("})");
+        DeliverScore(
+            std::string(R"({"Points":"900","Name":"Asha","CashPoints":12.5,"StatusMessage":"Blocked","IsActive":")") +
+            c.isActive + R"("})");
         EXPECT_EQ(PlayerConfig::GetPlayerData()->Score, "900");
         EXPECT_EQ(lobby->UserName->text, "Asha");
         EXPECT_EQ(lobby->Cash_PlayerChips->text, "12.5");
@@ -139,7 +139,8 @@ TEST_F(LobbySceneTest, ScoreUpdateCopiesTheEntryAndAlertsABlockedAccountOnly) {
 }
 
 TEST_F(LobbySceneTest, TheSessionAlertWaitsForNoOtherAlert) {
-    DeliverScore(R"({"IsActive":"false","StatusMessage":"Blocked","IsSessionKey":"0","SessionError":"Signed in elsewhere"})");
+    DeliverScore(
+        R"({"IsActive":"false","StatusMessage":"Blocked","IsSessionKey":"0","SessionError":"Signed in elsewhere"})");
     EXPECT_EQ(AlertText(), "Blocked");
     lobby->AlertDialog->SetActive(false);
     DeliverScore(R"({"IsSessionKey":"0","SessionError":"Signed in elsewhere"})");
@@ -210,7 +211,8 @@ TEST_F(LobbySceneTest, TheListButtonsAndPlayNowTestTheCashAtTen) {
 
 TEST_F(LobbySceneTest, PlayNowAsksForTheLobbyNameAndAnUnansweredRequestTimesOut) {
     service.ClearRequests();
-    ASSERT_TRUE(driver.Click("Lobby/TexasHoldemGameTypeSelection/PokerHorizontalScrollSnap/Content/PlayNowPage/Card/Button_PlayNow"));
+    ASSERT_TRUE(driver.Click(
+        "Lobby/TexasHoldemGameTypeSelection/PokerHorizontalScrollSnap/Content/PlayNowPage/Card/Button_PlayNow"));
     const ScriptedMultiplayerClient::Request* request = service.Last("WebRpc");
     ASSERT_TRUE(request && request->Parameters);
     EXPECT_EQ(request->Name, "getlobbyname");
@@ -417,8 +419,8 @@ TEST_F(LobbySceneTest, AFiveCharacterCodeJoinsAndAnUnknownOneShowsTheNotFoundPan
         const char* code;
         const char* alert;
     };
-    for (const Case& c : {Case{"", ConfigurePrivateTable::EnterCodeMessage},
-                          Case{"Ab3d", ConfigurePrivateTable::InvalidCodeMessage}}) {
+    for (const Case& c :
+         {Case{"", ConfigurePrivateTable::EnterCodeMessage}, Case{"Ab3d", ConfigurePrivateTable::InvalidCodeMessage}}) {
         SCOPED_TRACE(c.code);
         service.ClearRequests();
         form->JoinTable_Name->SetText(c.code);
@@ -441,8 +443,8 @@ TEST_F(LobbySceneTest, AFiveCharacterCodeJoinsAndAnUnknownOneShowsTheNotFoundPan
 
 TEST_F(LobbySceneTest, ConnectingWhileConnectedKeepsTheMasterFlag) {
     bool master = false;
-    GameNetworkManager::Instance->ConncectToServer(Constants::Game_Version, false, nullptr, [&] { master = true; },
-                                                   nullptr, nullptr);
+    GameNetworkManager::Instance->ConncectToServer(
+        Constants::Game_Version, false, nullptr, [&] { master = true; }, nullptr, nullptr);
     EXPECT_TRUE(master);
     EXPECT_TRUE(GameNetworkManager::Instance->IsconnectedToMaster);
 }

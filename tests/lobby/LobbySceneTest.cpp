@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "lobby/BuyInPopUp.h"
+#include "lobby/ChooseGameModeHandler.h"
 #include "lobby/ConfigurePrivateTable.h"
 #include "lobby/GameLobbyHandler.h"
 #include "lobby/PokerHorizontalScrollSnap.h"
@@ -447,5 +448,44 @@ TEST_F(LobbySceneTest, ConnectingWhileConnectedKeepsTheMasterFlag) {
         Constants::Game_Version, false, nullptr, [&] { master = true; }, nullptr, nullptr);
     EXPECT_TRUE(master);
     EXPECT_TRUE(GameNetworkManager::Instance->IsconnectedToMaster);
+}
+
+TEST_F(LobbySceneTest, OmahaAsksForItsLobbyWithoutTheProgressDialog) {
+    service.ClearRequests();
+    lobby->OnClickOmaha();
+    const ScriptedMultiplayerClient::Request* request = service.Last("WebRpc");
+    ASSERT_TRUE(request && request->Parameters);
+    EXPECT_EQ(request->Name, "getlobbyname");
+    EXPECT_EQ(request->Parameters->at("GameType"), "Omaha");
+    EXPECT_EQ(lobby->Type, GameType::OMAHA_TABLE);
+    EXPECT_FALSE(GameLobbyHandler::IsProgressShown());
+
+    StoreRecord("0", "9");
+    service.ClearRequests();
+    lobby->OnClickOmaha();
+    EXPECT_EQ(LowFundText(), Constants::KEY_LOW_CASH_MSG);
+    EXPECT_EQ(service.CountOf("WebRpc"), 0u);
+}
+
+TEST_F(LobbySceneTest, TheChooserRunsTheActionsItIsGivenAndClosesByItsBackground) {
+    GameObject* shade = lobby->ChooseGameModePopUp.Get();
+    auto* chooser = shade->GetComponent<ChooseGameModeHandler>();
+    shade->SetActive(true);
+    driver.StepFrame();
+    EXPECT_TRUE(driver.Click(shade->Path() + "/FunCashPanel/Button_Fun"));  // no action yet: nothing happens
+    std::vector<std::string> ran;
+    chooser->StartCoroutine(chooser->OpenFunCashPanel([&] { ran.push_back("fun"); }, [&] { ran.push_back("cash"); }));
+    driver.AdvanceSeconds(0.5);
+    EXPECT_FLOAT_EQ(chooser->FunCashPanel->LocalScale().x, 1.f);
+    ASSERT_TRUE(driver.Click(shade->Path() + "/FunCashPanel/Button_Cash"));
+    ASSERT_TRUE(driver.Click(shade->Path() + "/FunCashPanel/Button_Fun"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"cash", "fun"}));
+    ASSERT_TRUE(driver.Click(shade->Path()));
+    driver.AdvanceSeconds(0.1);
+    EXPECT_TRUE(shade->ActiveSelf());
+    driver.AdvanceSeconds(0.2);
+    EXPECT_FALSE(shade->ActiveSelf());
+    // Hidden, its buttons hold no listeners.
+    EXPECT_EQ(chooser->Button_Fun->onClick.ListenerCount(), 0u);
 }
 }  // namespace

@@ -35,6 +35,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "net/StoreReceipt.h"
+#include "scenes/LobbyScene.h"
 #include "scenes/LoginSceneBuilder.h"
 #include "scenes/ReplayScene.h"
 #include "session/FrameServiceClient.h"
@@ -354,9 +355,7 @@ int main(int argc, char** argv) {
         }
         WebRpcAnswerRouter::Install();
         LoginSceneBuilder::Register(engine.Scenes());
-        if (!engine.Scenes().IsRegistered(Constants::Scene_Type_Lobby)) {
-            Log::Warning("poker: this build has no \"Lobby\" scene; signing in stays on the login screen");
-        }
+        LobbyScene::Register(engine.Scenes());
         engine.Scenes().LoadScene(LoginSceneBuilder::Name);
         if (!options.loginPanel.empty()) LoginSceneBuilder::OpenPanelWhenShown(engine, options.loginPanel);
     } else {

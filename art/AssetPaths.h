@@ -22,6 +22,8 @@ struct AssetPaths {
     static std::string Avatar(int number) { return "avatars/" + std::to_string(number); }  // 1 to AvatarCount
     static constexpr int AvatarCount = 8;
     static constexpr const char* DefaultProfilePicture = "avatars/default";
+    // The same picture under the name the lobby's header shows when a player has none.
+    static constexpr const char* LobbyDefaultProfilePicture = "image-resource/common/default_profile_pic";
 
     static std::string Emoji(int64_t number) { return "emoji/" + std::to_string(number); }  // 1 to EmojiCount
     static constexpr int EmojiCount = 12;

@@ -142,9 +142,11 @@ void FaceArt::Register(ArtKit& kit) {
         {{0.80f, 0.45f, 0.60f, 1.f}, {0.85f, 0.65f, 0.50f, 1.f}, {0.55f, 0.55f, 0.58f, 1.f}, {0.25f, 0.20f, 0.45f, 1.f}},
     };
     for (int i = 0; i < AssetPaths::AvatarCount; ++i) AddAvatar(kit, AssetPaths::Avatar(i + 1), avatars[i]);
-    AddAvatar(kit, AssetPaths::DefaultProfilePicture,
-                {{0.55f, 0.57f, 0.60f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f},
-                 {0.82f, 0.83f, 0.85f, 1.f}});
+    for (const char* path : {AssetPaths::DefaultProfilePicture, AssetPaths::LobbyDefaultProfilePicture}) {
+        AddAvatar(kit, path,
+                  {{0.55f, 0.57f, 0.60f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f}, {0.82f, 0.83f, 0.85f, 1.f},
+                   {0.82f, 0.83f, 0.85f, 1.f}});
+    }
     for (int number = 1; number <= AssetPaths::EmojiCount; ++number) {
         kit.Add(AssetPaths::Emoji(number), EmojiSize, EmojiSize,
                 [number](ArtKit& kit, Canvas& canvas) { PaintEmoji(kit, canvas, number); });

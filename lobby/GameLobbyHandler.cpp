@@ -1,65 +1,196 @@
 #include "lobby/GameLobbyHandler.h"
 
+#include <cctype>
+#include <map>
 #include <optional>
+#include <string_view>
 
 #include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/platform/Device.h"
-#include "settings/Constants.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "lobby/BuyInPopUp.h"
+#include "lobby/ConfigurePrivateTable.h"
+#include "lobby/PokerHorizontalScrollSnap.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
-#include "settings/Preferences.h"
 #include "session/WebRpcConstants.h"
+#include "settings/Constants.h"
+#include "settings/Preferences.h"
+#include "ui/AlertDialogController.h"
+#include "ui/Delayed.h"
 #include "ui/GamePopup.h"
+#include "ui/NotificationCenter.h"
 #include "ui/Utilities.h"
 
 GameLobbyHandler* GameLobbyHandler::instance = nullptr;
 
 namespace {
-constexpr float TableListRefreshSeconds = 3.f;
-const Decimal MinimumCash = 10;
+constexpr float UserDataSeconds = 5.f;
+constexpr float BottomBarSpacing = 250.f;
+constexpr float KeepAliveInBackgroundSeconds = 6000.f;
+constexpr int DisconnectTimeoutMilliseconds = 100000;
 
 void SetLabel(const Ref<Text>& label, const std::string& text) {
     if (Text* target = label.Get()) target->text = text;
 }
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* target = object.Get()) target->SetActive(shown);
+bool EqualsIgnoringCase(const std::string& text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+    }
+    return true;
 }
 
-void SendWebRpc(const char* method) {
-    MultiplayerClient* client = GameNetworkManager::Client();
-    if (!client || !client->WebRpc(method, std::nullopt)) Log::Warning("GameLobbyHandler: ", method, " not sent");
-}
-
-void ShowLowFund(const char* message) {
-    if (GamePopup* popups = GamePopup::Instance()) popups->ShowLowFundPopUp(message);
-}
+const char* const ObservedNotifications[] = {
+    GameLobbyHandler::GetBonusTime,          GameLobbyHandler::RedeemBonus,    GameLobbyHandler::AddBonusData,
+    GameLobbyHandler::SCORE_RECEIVED,        GameLobbyHandler::UpdateUserData, GameLobbyHandler::UpdateImage,
+    GameLobbyHandler::UpdateImageProfilePic,
+};
 }  // namespace
 
-void GameLobbyHandler::Start() {
-    instance = this;
-    Preferences::Current_Scene_Type = Constants::Scene_Type_Lobby;
+void GameLobbyHandler::OnEnable() {
+    if (GameObject* bar = PanelBottom.Get()) {
+        if (auto* layout = bar->GetComponent<HorizontalLayoutGroup>()) layout->spacing = BottomBarSpacing;
+    }
+    NotificationCenter& center = NotificationCenter::DefaultCenter();
+    for (const char* name : ObservedNotifications) center.AddObserver(this, &GameLobbyHandler::OnNotification, name);
+    if (GameNetworkManager* manager = GameNetworkManager::Instance) {
+        buyChipsListener = manager->eventBuyChipsResponse.AddListener(Bind(this, &GameLobbyHandler::BuyChipsResponse));
+    }
+    LobbyScreen::SetCurrent(this);
+}
+
+void GameLobbyHandler::OnDisable() {
+    NotificationCenter& center = NotificationCenter::DefaultCenter();
+    for (const char* name : ObservedNotifications) center.RemoveObserver(this, &GameLobbyHandler::OnNotification, name);
+    StopHoldemTableUpdate();
+    if (GameNetworkManager* manager = GameNetworkManager::Instance; manager && buyChipsListener) {
+        manager->eventBuyChipsResponse.RemoveListener(*buyChipsListener);
+    }
+    buyChipsListener.reset();
 }
 
 void GameLobbyHandler::OnDestroy() {
+    LobbyScreen::ClearCurrent(this);
     if (instance == this) instance = nullptr;
 }
 
-bool GameLobbyHandler::IsProgressShown() {
-    GamePopup* popups = GamePopup::Instance();
-    GameObject* progress = popups ? popups->ProgressDialog.Get() : nullptr;
-    return progress && progress->ActiveSelf();
+// One observer method for the seven names, so that each registration is keyed by its name.
+void GameLobbyHandler::OnNotification(const Notification& notification) {
+    const std::string& name = notification.name;
+    const Object* sender = notification.sender;
+    if (name == GetBonusTime) {
+        GetBonusData(sender, notification.data);
+    } else if (name == RedeemBonus) {
+        GetBonusRedeemData(sender, notification.data);
+    } else if (name == AddBonusData) {
+        AddBonusCoin(sender, notification.data);
+    } else if (name == SCORE_RECEIVED) {
+        ScoreUpdate(sender, notification.data);
+    } else if (name == UpdateUserData) {
+        UpdateUserprofileData(sender, notification.data);
+    } else if (name == UpdateImage) {
+        UpdateAvtarImage(sender, notification.data);
+    } else if (name == UpdateImageProfilePic) {
+        UpdateUserProfileImage(sender, notification.data);
+    }
 }
 
-void GameLobbyHandler::StartProgress() {
-    if (GamePopup* popups = GamePopup::Instance()) popups->StartProgress();
+void GameLobbyHandler::Start() {
+    SetLabel(profileStatus, "");
+    Delayed::Function(Bind(this, &GameLobbyHandler::SetLobbyScrollUI), 0.1f);
+    if (Button* ok = Button_Ok_Alert.Get()) ok->onClick.AddListener(Bind(this, &GameLobbyHandler::ButtonOkAlertPopup));
+    if (MultiplayerClient* client = GameNetworkManager::Client()) {
+        client->SetKeepAliveInBackground(KeepAliveInBackgroundSeconds);
+        client->SetDisconnectTimeout(DisconnectTimeoutMilliseconds);
+    }
+    instance = this;
+    Preferences::Current_Scene_Type = Constants::Scene_Type_Lobby;
+    if (std::optional<PlayerDataModel> record = PlayerConfig::GetPlayerData()) {
+        SetPlayerData(*record);
+    } else {
+        Log::Warning("GameLobbyHandler: no stored player record; the header keeps its texts");
+    }
+    getBonusTime();
+    WireButtons();
+    if (GameNetworkManager* manager = GameNetworkManager::Instance) {
+        manager->RegisterRequiredEvents(Bind(this, &GameLobbyHandler::MyconnectionLost), nullptr, nullptr, nullptr);
+    } else {
+        Log::Warning("GameLobbyHandler: no session manager; the connection is not watched");
+    }
+    GetUserData();
+    userDataRoutine = StartCoroutine(GetUserDataRepeat());
 }
 
-void GameLobbyHandler::StopProgress() {
-    if (GamePopup* popups = GamePopup::Instance()) popups->StopProgress();
+void GameLobbyHandler::ShowPopup(PopupType type) {
+    if (GamePopup* popups = GamePopup::Instance()) popups->ShowGamePopUp(type, nullptr);
+}
+
+void GameLobbyHandler::WireButtons() {
+    auto wire = [this](const Ref<Button>& button, auto action, bool click) {
+        Button* target = button.Get();
+        if (!target) return;
+        target->onClick.AddListener(Bind(this, [this, action, click] {
+            if (click) Utilities::PlayButtonClick();
+            (this->*action)();
+        }));
+    };
+    wire(Button_PlayNow, &GameLobbyHandler::OnClickPlayNow, false);
+    wire(Button_Omaha, &GameLobbyHandler::OnClickOmaha, false);
+    wire(Button_PrivateTable, &GameLobbyHandler::OnClickPrivateTable, false);
+    wire(Button_HoldemTables, &GameLobbyHandler::OnClickHoldemTables, false);
+    wire(Button_SitNGo, &GameLobbyHandler::OnClickSitNGo, false);
+    wire(Button_Bonus, &GameLobbyHandler::BonusClick, true);
+    wire(Button_BuyChips, &GameLobbyHandler::GetPlanList, true);
+    auto popup = [this](const Ref<Button>& button, PopupType type) {
+        if (Button* target = button.Get()) {
+            target->onClick.AddListener(Bind(this, [this, type] {
+                Utilities::PlayButtonClick();
+                ShowPopup(type);
+            }));
+        }
+    };
+    popup(Button_Info, PopupType::POPUP_INFO);
+    popup(Button_Setting, PopupType::POPUP_SETTING);
+    popup(Button_FreeChips, PopupType::POPUP_FREE_CHIPS);
+    // The VIP club has no popup of its own in this version: its button offers the free chips.
+    popup(Button_VIPClub, PopupType::POPUP_FREE_CHIPS);
+    if (Button* profile = Button_ProfileImage.Get()) {
+        profile->onClick.AddListener(Bind(this, [this] {
+            ShowPopup(PopupType::POPUP_AVTAR_PROFILE);
+            NotificationCenter::DefaultCenter().PostNotification(this, "GetAvtarList");
+        }));
+    }
+    // No lobby control signs in or out in this version: the button answers with its click only.
+    if (Button* signIn = Button_FBLogin.Get()) signIn->onClick.AddListener([] { Utilities::PlayButtonClick(); });
+}
+
+void GameLobbyHandler::GetUserData() {
+    std::optional<PlayerDataModel> record = PlayerConfig::GetPlayerData();
+    MultiplayerClient* client = GameNetworkManager::Client();
+    if (!record || !client) {
+        Log::Warning("GameLobbyHandler: user data not asked for (", record ? "no service" : "no player record", ")");
+        return;
+    }
+    const std::map<std::string, std::string> parameters = {
+        {"UserId", record->UserID},
+        {"AppVersion", Engine::Current().GetDevice().ApplicationVersion()},
+        {"SessionKey", record->SessionKey},
+    };
+    if (!client->WebRpc(WebRpcConstants::GET_USER_DATA, parameters)) {
+        Log::Warning("GameLobbyHandler: getuserdatanew not sent");
+    }
+}
+
+Routine GameLobbyHandler::GetUserDataRepeat() {
+    while (true) {
+        co_await WaitSeconds{UserDataSeconds};
+        GetUserData();
+    }
 }
 
 void GameLobbyHandler::SetPlayerData(const PlayerDataModel& record) {
@@ -72,173 +203,177 @@ void GameLobbyHandler::SetPlayerData(const PlayerDataModel& record) {
     SetLabel(Cash_PlayerChips, Utilities::GetCoinsInWord(record.CashPoints));
     SetLabel(UserName, record.UserName);
     SetLabel(UserID, record.UserID);
+    ShowProfilePicture(record.ProfilePicUrl);
 }
 
-void GameLobbyHandler::JoinPlayNowTable(const JsonUtils::PlayNowTableModel& table) {
-    _playNowTableModel = table;
+void GameLobbyHandler::ShowProfilePicture(const std::string& /*address*/) {
+    for (const Ref<Image>& picture : {UserProfile, SettingsProfileImage}) {
+        if (Image* target = picture.Get()) target->sprite = DefaultProfilePicture;
+    }
+}
+
+void GameLobbyHandler::ShowProfileStatus(const std::string& message, float delay) {
+    SetLabel(profileStatus, message);
+    if (GameObject* strip = statusOBJ.Get()) strip->SetActive(true);
+    StopCoroutine(statusRoutine);
+    statusRoutine = StartCoroutine(HideStatusLater(delay));
+}
+
+Routine GameLobbyHandler::HideStatusLater(float delay) {
+    co_await WaitSeconds{delay};
+    HideProfileStatus();
+}
+
+void GameLobbyHandler::HideProfileStatus() {
+    if (GameObject* strip = statusOBJ.Get()) strip->SetActive(false);
+}
+
+bool GameLobbyHandler::IsAlertDialogShown() const {
+    const GameObject* dialog = AlertDialog.Get();
+    return dialog && dialog->ActiveSelf();
+}
+
+void GameLobbyHandler::ShowAlertDialog(const std::string& message, std::function<void()> ok) {
+    GameObject* dialog = AlertDialog.Get();
+    AlertDialogController* controller = dialog ? dialog->GetComponent<AlertDialogController>() : nullptr;
+    if (!controller) {
+        Log::Warning("GameLobbyHandler: no alert dialog for: ", message);
+        return;
+    }
+    controller->Show(message, std::move(ok));
+}
+
+void GameLobbyHandler::ScoreUpdate(const Object*, const std::any&) {
+    const std::optional<JsonUtils::CommonUserData> common = PlayerConfig::GetCommonUserData();
+    if (!common || common->Score.empty()) {
+        Log::Warning("GameLobbyHandler: user data without a score entry; nothing updated");
+        return;
+    }
     std::optional<PlayerDataModel> record = PlayerConfig::GetPlayerData();
     if (!record) {
-        Log::Warning("GameLobbyHandler: no stored player record; play-now table not joined");
-        StopProgress();
+        Log::Warning("GameLobbyHandler: user data arrived without a stored player record");
         return;
     }
-    if (table.TableFor == "Fun") {
-        const std::optional<Decimal> score = Decimal::ParseLoose(record->Score);
-        if (!score || *score <= Decimal(0)) {
-            ShowLowFund(Constants::KEY_LOW_FUN_MSG);
-            StopProgress();
-            return;
-        }
-        Utilities::PlayButtonClick();
-    } else if (table.TableFor == "Cash") {
-        if (!table.IsActive) {
-            ShowLowFund(Constants::KEY_LOW_CASH_MSG);
-            StopProgress();
-            return;
-        }
-        Utilities::PlayButtonClick();
-        if (record->CashPoints <= MinimumCash) {
-            ShowLowFund(Constants::KEY_LOW_CASH_MSG);
-            StopProgress();
-            return;
-        }
-        const Decimal brought = record->CashPoints > table.MaxBuyIn ? table.MaxBuyIn : record->CashPoints;
-        if (GameNetworkManager* manager = GameNetworkManager::Instance) {
-            manager->gameCashPoints = brought;
-        } else {
-            Log::Warning("GameLobbyHandler: no session manager to carry the cash brought to the table");
-        }
-        PlayerConfig::SavePlayerData(*record);
-    } else {
-        StopProgress();
+    const JsonUtils::GetScorePojo& score = common->Score.front();
+    record->Score = score.Points;
+    record->UserName = score.Name;
+    record->PlayerId = score.PlayerId;
+    record->TableCoin = score.TableCoin;
+    record->CashPoints = score.CashPoints;
+    record->AgentId = score.AgentId;
+    record->IsAgentActive = score.IsAgentActive;
+    PlayerConfig::SavePlayerData(*record);
+    SetPlayerData(*record);
+
+    if (!score.IsActive.empty() && EqualsIgnoringCase(score.IsActive, "false")) {
+        ShowAlertDialog(score.StatusMessage, Bind(this, [this] {
+                            if (GameObject* dialog = AlertDialog.Get()) dialog->SetActive(false);
+                            if (auto* controller = AlertDialog ? AlertDialog->GetComponent<AlertDialogController>()
+                                                               : nullptr) {
+                                if (Button* ok = controller->ButtonOk.Get()) ok->onClick.RemoveAllListeners();
+                            }
+                            Engine::Current().Scenes().LoadScene(Constants::Scene_Type_Login);
+                        }));
+    }
+    if (!score.IsSessionKey.empty() && score.IsSessionKey == "0" && !IsAlertDialogShown()) {
+        ShowAlertDialog(score.SessionError,
+                        [] { Engine::Current().Scenes().LoadSceneAsync(Constants::Scene_Type_Login); });
+    }
+    BonusData();
+}
+
+void GameLobbyHandler::UpdateUserprofileData(const Object*, const std::any& data) {
+    const auto* score = std::any_cast<JsonUtils::GetScorePojo>(&data);
+    std::optional<PlayerDataModel> record = PlayerConfig::GetPlayerData();
+    if (!score || !record) {
+        Log::Warning("GameLobbyHandler: ", score ? "no stored player record" : "UpdateUserData without its record");
         return;
     }
-    SetShown(GameScene, true);
-    GoToGamePlay();
+    record->Score = score->Points;
+    record->Hammer = score->Hammer;
+    PlayerConfig::SavePlayerData(*record);
+    SetPlayerData(*record);
 }
 
-Routine GameLobbyHandler::NetworkCheck(void (GameLobbyHandler::*available)(),
-                                       void (GameLobbyHandler::*unavailable)()) {
-    const bool reachable = Engine::Current().GetDevice().Reachability() != NetworkReachability::NotReachable;
-    (this->*(reachable ? available : unavailable))();
-    co_await NextFrame{};
+void GameLobbyHandler::MusicAction(GameObject& button) {
+    const bool on = !Preferences::GetIsMusic();
+    Preferences::SetIsMusic(on);
+    Utilities::SetOnOffButton(&button, on);
 }
 
-void GameLobbyHandler::GoToGamePlay() {
-    StartCoroutine(NetworkCheck(&GameLobbyHandler::ContinueToGameScene, &GameLobbyHandler::DisableGameScene));
+void GameLobbyHandler::SetLobbyScrollUI() {
+    PokerHorizontalScrollSnap* carousel = pokerHorizontalScrollSnap.Get();
+    if (!carousel) return;
+    carousel->ResetChildsPivotToCenter();
+    carousel->RefreshItems();
+    carousel->UpdateVisible();
+    carousel->UpdateLayout();
 }
 
-std::string GameLobbyHandler::SqlLobbyName() const {
-    switch (Type) {
-        case GameType::PLAY_NOW_TABLE: return "PlayNow";
-        case GameType::TEXAS_HOLDEM_TABLE: return "HoldemTable";
-        case GameType::PRIVATE_TABLE: return "PrivateTable";
-        case GameType::SIT_N_GO_TABLE: return "SitnGo";
-        case GameType::TOURNAMENT_TABLE: return "Tournament";
-        case GameType::OMAHA_TABLE: return "Omaha";
-        case GameType::RICH_TABLE: return RichLobbyName;
-        default: return "";
+bool GameLobbyHandler::IsProgressShown() {
+    GamePopup* popups = GamePopup::Instance();
+    GameObject* progress = popups ? popups->ProgressDialog.Get() : nullptr;
+    return progress && progress->ActiveSelf();
+}
+
+void GameLobbyHandler::StartProgress() {
+    if (GamePopup* popups = GamePopup::Instance()) popups->StartProgress();
+    StopCoroutine(progressTimeout);
+    progressTimeout = StartCoroutine(ProgressTimeout());
+}
+
+void GameLobbyHandler::StopProgress() {
+    StopCoroutine(progressTimeout);
+    if (GamePopup* popups = GamePopup::Instance()) popups->StopProgress();
+}
+
+// An answer that is never routed (an empty play-now list) or a room that never opens must not
+// leave the player under the progress dialog: give up, say so, and go back to the lobby. A room
+// that did open is the table's from then on, with its own loader; the dialog just goes.
+Routine GameLobbyHandler::ProgressTimeout() {
+    co_await WaitSeconds{RequestTimeoutSeconds};
+    if (!IsProgressShown()) co_return;
+    GamePopup* popups = GamePopup::Instance();
+    if (popups) popups->StopProgress();
+    MultiplayerClient* client = GameNetworkManager::Client();
+    const GameObject* table = GameScene.Get();
+    if (client && client->InRoom() && table && table->ActiveSelf()) co_return;
+    Log::Warning("GameLobbyHandler: no answer within ", RequestTimeoutSeconds, " s; back to the lobby");
+    ShowGameScene(false);
+    if (client && client->InRoom()) client->LeaveRoom(false);
+    if (popups) popups->ShowAlert(NoAnswerMessage);
+}
+
+void GameLobbyHandler::ShowGameScene(bool shown) {
+    if (GameObject* table = GameScene.Get()) table->SetActive(shown);
+}
+
+bool GameLobbyHandler::IsHoldemListShown() {
+    const GameObject* list = TexasHoldemTables.Get();
+    return list && list->ActiveSelf();
+}
+
+bool GameLobbyHandler::IsBuyInPanelShown() {
+    const GameObject* holder = BuyInPopUp.Get();
+    return holder && holder->ActiveSelf();
+}
+
+void GameLobbyHandler::CancelBuyIn() {
+    if (GameObject* holder = BuyInPopUp.Get()) {
+        if (auto* popup = holder->GetComponent<::BuyInPopUp>()) {
+            popup->OnClickCancel();
+            return;
+        }
+        holder->SetActive(false);
     }
+    StartHoldemTableUpdate();
 }
 
-std::optional<RoomOptions> GameLobbyHandler::PlayNowRoomOptions() const {
-    const JsonUtils::PlayNowTableModel& table = _playNowTableModel;
-    const std::optional<int64_t> seats = table.Maxplayer.Round(0).ToInt64();
-    if (!seats || *seats < 0 || *seats > 255) {
-        Log::Warning("GameLobbyHandler: play-now table with Maxplayer ", table.Maxplayer.ToString(),
-                     " that is no seat count");
-        return std::nullopt;
-    }
-    RoomOptions options;
-    options.Plugins = {"TexasHoldem"};
-    options.MaxPlayers = static_cast<uint8_t>(*seats);
-    options.PlayerTtl = 0;
-    options.CustomRoomPropertiesForLobby = {"C0"};
-    JsonValue& properties = options.CustomRoomProperties;
-    properties.Add("game_name", JsonValue::FromString(gameName));
-    properties.Add("TableName", JsonValue::FromString(table.TableName));
-    properties.Add("smallBlind", JsonValue::FromString(table.SmallBlind.ToString()));
-    properties.Add("BigBlind", JsonValue::FromString(table.BigBlind.ToString()));
-    properties.Add("MinBuyIn", JsonValue::FromString(table.MinBuyIn.ToString()));
-    properties.Add("MaxBuyIn", JsonValue::FromString(table.MaxBuyIn.ToString()));
-    properties.Add("PotAmount", JsonValue::FromString(table.PotAmount.ToString()));
-    properties.Add("TableFor", JsonValue::FromString(table.TableFor));
-    properties.Add("Rake", JsonValue::FromString(table.Rake.ToString()));
-    properties.Add("GameType", JsonValue::FromString(SqlLobbyName()));
-    properties.Add("LobbyName", JsonValue::FromString(table.LobbyName));
-    return options;
+bool GameLobbyHandler::IsPrivateTableFormShown() {
+    const GameObject* panel = PrivateTableConfiguration.Get();
+    return panel && panel->ActiveSelf();
 }
 
-void GameLobbyHandler::ContinueToGameScene() {
-    if (!IsProgressShown()) StartProgress();
-    GameNetworkManager* manager = GameNetworkManager::Instance;
-    const std::optional<RoomOptions> options = PlayNowRoomOptions();
-    if (!manager || !options) {
-        if (!manager) Log::Warning("GameLobbyHandler: no session manager; play-now room not requested");
-        FailCreateOrJoin({});
-        return;
-    }
-    // The session manager outlives this screen, so its failure slot must not reach a destroyed lobby.
-    manager->JoinOrCreateMyRoom(_playNowTableModel.LobbyName, *options, TypedLobby{SqlLobbyName(), LobbyType::SqlLobby},
-                                nullptr, Bind(this, &GameLobbyHandler::FailCreateOrJoin));
+void GameLobbyHandler::HidePrivateTableForm() {
+    if (GameObject* panel = PrivateTableConfiguration.Get()) panel->SetActive(false);
 }
-
-void GameLobbyHandler::DisableGameScene() {
-    SetShown(GameScene, false);
-    if (GamePopup* popups = GamePopup::Instance()) popups->ShowInternetDisconnectPopUp();
-}
-
-void GameLobbyHandler::FailCreateOrJoin(const std::vector<std::string>&) {
-    StopProgress();
-    SetShown(GameScene, false);
-}
-
-void GameLobbyHandler::AssignHoldemTableData(std::vector<JsonUtils::HoldemNoLimitTableModel> list) {
-    if (IsProgressShown()) {
-        StartHoldemTableUpdate();
-        SetShown(TexasHoldemTables, true);
-        SetShown(TexasHoldemGameTypeSelection, false);
-        StopProgress();
-    }
-    if (list.empty()) return;
-    HoldemTableList = std::move(list);
-}
-
-void GameLobbyHandler::AssignTournamentsInfo(std::vector<JsonUtils::Tournaments> list) {
-    if (IsProgressShown()) {
-        StartTournamentTableUpdate();
-        SetShown(TexasHoldemTournament, true);
-        StopProgress();
-    }
-    if (list.empty()) return;
-    TournamentList = std::move(list);
-}
-
-Routine GameLobbyHandler::UpdateHoldemTables() {
-    while (true) {
-        SendWebRpc(WebRpcConstants::GET_HOLDEM_TABLE_LIST);
-        co_await WaitSeconds{TableListRefreshSeconds};
-    }
-}
-
-Routine GameLobbyHandler::UpdateTournamentTables() {
-    while (true) {
-        SendWebRpc(WebRpcConstants::GET_TOURNAMENT_LIST);
-        co_await WaitSeconds{TableListRefreshSeconds};
-    }
-}
-
-void GameLobbyHandler::StartHoldemTableUpdate() {
-    // One refresher at a time, whoever starts it.
-    StopHoldemTableUpdate();
-    HoldemTableRoutien = StartCoroutine(UpdateHoldemTables());
-}
-
-void GameLobbyHandler::StopHoldemTableUpdate() { StopCoroutine(HoldemTableRoutien); }
-
-void GameLobbyHandler::StartTournamentTableUpdate() {
-    StopTournamentTableUpdate();
-    TournamentRoutien = StartCoroutine(UpdateTournamentTables());
-}
-
-void GameLobbyHandler::StopTournamentTableUpdate() { StopCoroutine(TournamentRoutien); }

@@ -3,7 +3,7 @@
 # panels) and of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
 # at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
 # open after the showdown; and the table's message line while a sit-and-go waits for players.
-# Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
+# Then the lobby screens (see the end). Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,3 +32,16 @@ for shot in splash:0.6 login:2.5 web-login:2.5:web registration:2.5:register pas
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     "$poker" ${panel:+--login-panel "$panel"} --screenshot "$out/$name.png" --after "$after" --data "$data/login"
 done
+
+# The lobby, the hold'em list with its buy-in popup and the private table panel, drawn by the
+# render tests (they leave their pictures in <build>/tests/render/).
+render_tests="$build/tests/test_render"
+if [[ -x "$render_tests" ]]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+    "$render_tests" --gtest_filter='LobbyScreenshotTest.*' >/dev/null
+  for name in lobby lobby-holdem lobby-buyin lobby-private; do
+    cp "$build/tests/render/$name.png" "$out/$name.png"
+  done
+else
+  echo "screenshots: build test_render for the lobby's pictures: $render_tests" >&2
+fi

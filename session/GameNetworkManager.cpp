@@ -60,6 +60,8 @@ bool GameNetworkManager::ConncectToServer(const std::string& gameVersion, bool i
     IsconnectedToMaster = false;
     MultiplayerClient* client = RequireClient("connect");
     if (!client) return false;
+    // Already connected, the master server is reached: the flag says so for whoever reads it next.
+    IsconnectedToMaster = client->IsConnected();
     if (client->IsConnected()) {
         Call(ConnectedToServer);
         Call(ConnectedToMasterServer);

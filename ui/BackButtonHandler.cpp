@@ -18,10 +18,13 @@ void BackButtonHandler::Update() {
 void BackButtonHandler::HandlePress() {
     GamePopup* popups = GamePopup::instance;
     if (Preferences::IsPopupOpen) {
-        if (GameObject* open = Preferences::ActivePopup.Get(); open && popups) {
+        GameObject* open = Preferences::ActivePopup.Get();
+        if (open && popups) {
             StartCoroutine(popups->CloseGamePopUp(open));
+            return;
         }
-        return;
+        // The popup went with its screen: the slot is stale, and the key goes on as with none open.
+        Preferences::SetActivePopup(nullptr, false);
     }
     LobbyScreen* lobby = LobbyScreen::Current();
     if (Preferences::Current_Scene_Type != Constants::Scene_Type_GamePlay && lobby) {

@@ -176,6 +176,8 @@ TEST_F(WebRpcAnswerRouterTest, NotificationsCarryTheDecodedRecord) {
 }
 
 TEST_F(WebRpcAnswerRouterTest, UserDataRefreshesThePublishedChipsStoresTheAnswerAndLeavesPlayerDataAlone) {
+    // The lobby's own ScoreUpdate writes the record when it hears the answer; this is the router's part.
+    lobby->gameObject().SetActive(false);
     PlayerDataModel stored;
     stored.UserID = "u1";
     stored.Score = "1";

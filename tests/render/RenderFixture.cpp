@@ -14,7 +14,7 @@ namespace {
 // Every generated path, so that a test's resources hold the same as the game's.
 std::vector<std::string> GeneratedPaths() {
     std::vector<std::string> paths{AssetPaths::CardBack,    AssetPaths::DealerButton, AssetPaths::SmallBlind,
-                                   AssetPaths::BigBlind,    AssetPaths::DefaultProfilePicture,
+                                   AssetPaths::BigBlind,    AssetPaths::DefaultProfilePicture, AssetPaths::LobbyDefaultProfilePicture,
                                    AssetPaths::TableFelt,   AssetPaths::TurnRing,     AssetPaths::LabelPanel};
     for (int i = 0; i < AssetPaths::CardCount; ++i) paths.push_back(AssetPaths::Card(i));
     for (int i = 1; i <= AssetPaths::ChipCount; ++i) paths.push_back(AssetPaths::Chip(i));

@@ -76,7 +76,7 @@ TEST_F(GameNetworkManagerTest, ConnectWhileConnectedCallsBothHandlersAtOnceAndSt
     EXPECT_TRUE(started);
     EXPECT_EQ(calls, (Calls{"server", "master"}));
     EXPECT_EQ(service.CountOf("Connect"), 0u);
-    EXPECT_FALSE(manager->IsConnectedToMaster());
+    EXPECT_TRUE(manager->IsConnectedToMaster());
 }
 
 TEST_F(GameNetworkManagerTest, ConnectSetsAutomaticLobbyJoinAndReportsThroughTheStoredHandlersLater) {

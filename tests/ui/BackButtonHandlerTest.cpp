@@ -55,7 +55,7 @@ TEST_F(BackKeyTest, HeldDownItActsEverySixFramesNeverTwoFramesRunning) {
     EXPECT_EQ(actedOn, (std::vector<int>{1, 7, 13}));
 }
 
-TEST_F(BackKeyTest, OpenPopupIsClosedFirstAndAnEmptySlotDoesNothing) {
+TEST_F(BackKeyTest, OpenPopupIsClosedFirstAndAnEmptySlotCountsAsNone) {
     popups->ShowGamePopUp(PopupType::POPUP_SETTING, nullptr);
     driver.PressBack();
     driver.AdvanceSeconds(0.3);
@@ -65,7 +65,7 @@ TEST_F(BackKeyTest, OpenPopupIsClosedFirstAndAnEmptySlotDoesNothing) {
     Preferences::IsPopupOpen = true;  // set, but the popup itself is gone
     driver.StepFrames(6);
     driver.PressBack();
-    EXPECT_FALSE(Asked());
+    EXPECT_TRUE(Asked());
 }
 
 TEST_F(BackKeyTest, LobbyPanelsStepBackBeforeTheExitQuestion) {

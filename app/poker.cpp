@@ -33,8 +33,10 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "net/StoreReceipt.h"
+#include "scenes/PopupPreviewScene.h"
 #include "scenes/ReplayScene.h"
 #include "scenes/StartScene.h"
+#include "session/DesktopStore.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
@@ -54,6 +56,7 @@ struct Options {
     double screenshotAfter = 0.0;
     std::string replayFile;
     bool handHistoryOpen = false;
+    std::string previewPopup;
 };
 
 // The embedded tables' chips: the back end's database in the data folder, with its ledger.
@@ -66,7 +69,8 @@ std::string DefaultDataFolder() {
 
 void Usage() {
     std::cout << "usage: poker [--headless] [--screenshot PATH [--after SECONDS]] [--service ws://HOST:PORT]\n"
-                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE [--hand-history]]\n";
+                 "             [--config FILE] [--data DIR] [--frames N] [--replay FILE [--hand-history]]\n"
+                 "             [--preview bonus|profile|shop|settings]\n";
 }
 
 void NoDisplay(const std::string& reason) {
@@ -177,6 +181,13 @@ int main(int argc, char** argv) {
                 std::cerr << "poker: --replay needs a file of table events, not \"" << options.replayFile << "\"\n";
                 return 2;
             }
+        } else if (arg == "--preview") {
+            options.previewPopup = value();
+            if (!PopupPreviewScene::IsPreview(options.previewPopup)) {
+                std::cerr << "poker: --preview shows bonus, profile, shop or settings, not \"" << options.previewPopup
+                          << "\"\n";
+                return 2;
+            }
         } else if (arg == "--hand-history") {
             options.handHistoryOpen = true;
         } else if (arg == "--frames") {
@@ -192,6 +203,10 @@ int main(int argc, char** argv) {
     }
     if (options.handHistoryOpen && options.replayFile.empty()) {
         std::cerr << "poker: --hand-history goes with --replay FILE\n";
+        return 2;
+    }
+    if (!options.previewPopup.empty() && !options.replayFile.empty()) {
+        std::cerr << "poker: --preview and --replay each make the whole screen; give one\n";
         return 2;
     }
     if (afterGiven && options.screenshotPath.empty()) {
@@ -250,7 +265,13 @@ int main(int argc, char** argv) {
     // brings its own stand-in and needs neither.
     std::unique_ptr<EmbeddedService> embedded;
     std::unique_ptr<FrameServiceClient> remote;
-    if (options.replayFile.empty()) {
+    // The chip shop buys from the desktop store, whose receipts the back end checks.
+    DesktopStore store(engine, config.storeSeed);
+    InAppStore::SetCurrent(&store);
+    if (!options.previewPopup.empty()) {
+        PopupPreviewScene::Register(engine.Scenes(), options.previewPopup);
+        engine.Scenes().LoadScene(PopupPreviewScene::Name);
+    } else if (options.replayFile.empty()) {
         if (config.serviceAddress.empty()) {
             embedded = std::make_unique<EmbeddedService>();
             if (const auto failed =
@@ -312,5 +333,6 @@ int main(int argc, char** argv) {
     }
     running = nullptr;
     GameNetworkManager::SetClient(nullptr);
+    InAppStore::SetCurrent(nullptr);
     return status;
 }

@@ -84,6 +84,15 @@ public:
     // Re-bases the bonus countdown from the last user data.
     void BonusData();
     void BonusClick();
+    // The countdown: game-time microseconds of the server's clock, advanced locally every frame.
+    enum class BonusState { Unreadable, CountingDown, Due };
+    BonusState StartBonusCountdown(const JsonUtils::BonusData& bonus);
+    Routine BonusCountdown();
+    void ShowBonusDue();
+    void HideBonusOverlay();
+    int64_t BonusNow = 0;
+    int64_t BonusEnd = 0;
+    RoutineHandle BonusCountdownRoutine;
 
     // Profile pictures and avatars (lobby/GameLobbyHandlerProfile.cpp).
     void UpdateAvtarImage(const Object* sender, const std::any& record);
@@ -93,6 +102,8 @@ public:
     // Chip shop (lobby/GameLobbyHandlerShop.cpp).
     void GetPlanList();
     void BuyChipsResponse(const JsonUtils::GetBuyChipsResponse& response);
+    // "getplanlist"'s "PlanFor": the platform's store ("Android", "iOs"), or "" for none.
+    static std::string PlanFor();
 
     // The lobby name of the current `Type`.
     std::string SqlLobbyName() const;

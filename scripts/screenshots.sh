@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
 # at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
-# open after the showdown; and the table's message line while a sit-and-go waits for players.
+# open after the showdown; the table's message line while a sit-and-go waits for players; and the
+# lobby's bonus, profile, chip-shop and settings popups over a plain background, with sample data.
 # Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
@@ -24,4 +25,8 @@ for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_h
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \
     --after "$after" --data "$data/poker"
+done
+for popup in bonus profile shop settings; do
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+    "$poker" --preview "$popup" --screenshot "$out/popup-$popup.png" --after 1.0 --data "$data/poker"
 done

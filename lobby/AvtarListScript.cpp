@@ -42,6 +42,8 @@ bool AvtarListScript::InCategory(int index, const std::string& imageType) {
 void AvtarListScript::PopulateList(int index) {
     for (const Ref<GameObject>& cell : list) GameObject::Destroy(cell.Get());
     list.clear();
+    // A choice among the cells of the previous filling is not one among these.
+    data.reset();
     const std::optional<JsonUtils::CommonUserData> stored = PlayerConfig::GetCommonUserData();
     if (!stored) Log::Warning("AvtarListScript: no stored user data; the avatar list is empty");
     GameObject* content = Content.Get();

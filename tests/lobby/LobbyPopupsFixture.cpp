@@ -10,6 +10,7 @@
 #include "session/PlayerConfig.h"
 #include "settings/Preferences.h"
 #include "tests/support/RecordingAudioBackend.h"
+#include "ui/AlertDialogController.h"
 
 void LobbyPopupsFixture::SetUp() {
     Preferences::ResetProcessValues();
@@ -17,6 +18,13 @@ void LobbyPopupsFixture::SetUp() {
     service.SetConnected(true);
     GameObject::Create("GameNetworkManager")->AddComponent<GameNetworkManager>();
     popups = BuildGamePopup();
+    GameObject* alert = GameObject::Create("Alert", &popups->gameObject());
+    GameObject::Create("Panel", alert);
+    alert->SetActive(false);
+    auto* controller = alert->AddComponent<AlertDialogController>();
+    controller->TextMessage = GameObject::Create("Message", alert->Child(0))->AddComponent<Text>();
+    controller->ButtonOk = GameObject::Create("Ok", alert->Child(0))->AddComponent<Button>();
+    popups->AlertDialog = alert;
     BuildGameSoundManger();
 
     PlayerDataModel record;
@@ -61,6 +69,11 @@ bool LobbyPopupsFixture::Press(PopupType type, const std::string& path) {
     GameObject* target = popup ? popup->Find(path) : nullptr;
     Button* button = target ? target->GetComponent<Button>() : nullptr;
     return button && button->Press();
+}
+
+std::string LobbyPopupsFixture::AlertText() const {
+    GameObject* alert = popups->AlertDialog.Get();
+    return alert && alert->ActiveSelf() ? alert->GetComponent<AlertDialogController>()->TextMessage->text : "";
 }
 
 size_t LobbyPopupsFixture::Clicks() { return driver.Audio().CountPlayed(AssetPaths::SoundClick); }

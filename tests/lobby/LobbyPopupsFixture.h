@@ -33,4 +33,6 @@ struct LobbyPopupsFixture : ::testing::Test {
     // Presses the button at `path` under the popup of `type`.
     bool Press(PopupType type, const std::string& path);
     size_t Clicks();
+    // The alert's message while it is shown, else "".
+    std::string AlertText() const;
 };

@@ -84,7 +84,7 @@ public:
     // Re-bases the bonus countdown from the last user data.
     void BonusData();
     void BonusClick();
-    // The countdown: game-time microseconds of the server's clock, advanced locally every frame.
+    // The countdown: microseconds on the server's clock, advanced locally by each frame's game time.
     enum class BonusState { Unreadable, CountingDown, Due };
     BonusState StartBonusCountdown(const JsonUtils::BonusData& bonus);
     Routine BonusCountdown();

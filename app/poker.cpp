@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "art/SoundGenerator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/RandomHex.h"
 #include "engine/MainLoop.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
@@ -37,7 +39,9 @@
 #include "net/StoreReceipt.h"
 #include "scenes/LobbyScene.h"
 #include "scenes/LoginSceneBuilder.h"
+#include "scenes/PopupPreviewScene.h"
 #include "scenes/ReplayScene.h"
+#include "session/DesktopStore.h"
 #include "session/FrameServiceClient.h"
 #include "session/GameNetworkManager.h"
 #include "session/WebSocketChannel.h"
@@ -60,6 +64,7 @@ struct Options {
     bool handHistoryOpen = false;
     std::string launchAddress;
     std::string loginPanel;  // "web", "register" or "reset": opened over the login panel at start
+    std::string previewPopup;
 };
 
 // The embedded tables' chips: the back end's database in the data folder, with its ledger.
@@ -91,12 +96,14 @@ void Usage() {
         "  --frames N              stop after N frames (a whole number)\n"
         "  --replay FILE           play a recorded table-event stream at a table\n"
         "  --hand-history          with --replay: open the hand-history panel from the start\n"
+        "  --preview POPUP         show one lobby popup (bonus, profile, shop, settings) with sample data\n"
         "  -h, --help              show this help\n"
         "\n"
         "The configuration file has one \"key = value\" setting a line; \"#\" starts a comment line.\n"
         "Keys: service (as --service; empty runs the embedded service), backend (the web back end's\n"
         "address), image_server (the picture server's address), version (the application version\n"
-        "sent to the back end), data (as --data), store_seed (64 hex digits: the desktop store's key).\n";
+        "sent to the back end), data (as --data), store_seed (64 hex digits: the desktop store's key;\n"
+        "with the embedded back end it is made once and kept in the data folder as store-seed).\n";
 }
 
 void NoDisplay(const std::string& reason) {
@@ -125,6 +132,18 @@ BackendService::Settings EmbeddedBackendSettings(const AppConfig& config) {
             Log::Warning("poker: store_seed is not 64 hex digits; purchases are refused");
     }
     return settings;
+}
+
+// With the back end inside this process the desktop store and the back end share one key: made
+// once for the data folder and kept there, readable by its owner alone.
+std::string EmbeddedStoreSeed(const std::string& dataFolder) {
+    const std::string path = dataFolder + "/store-seed";
+    std::ifstream in(path);
+    std::string seed;
+    if (in >> seed && StoreReceipt::PublicKeyOfSeed(seed)) return seed;
+    seed = RandomHex(32);
+    if (!PrivateFiles::WriteFile(path, seed + "\n")) Log::Warning("poker: the store key is kept for this run only");
+    return seed;
 }
 
 std::unique_ptr<MemoryResources> GeneratedResources() {
@@ -237,6 +256,13 @@ int main(int argc, char** argv) {
                 std::cerr << "poker: --replay needs a file of table events, not \"" << options.replayFile << "\"\n";
                 return 2;
             }
+        } else if (arg == "--preview") {
+            options.previewPopup = value();
+            if (!PopupPreviewScene::IsPreview(options.previewPopup)) {
+                std::cerr << "poker: --preview shows bonus, profile, shop or settings, not \"" << options.previewPopup
+                          << "\"\n";
+                return 2;
+            }
         } else if (arg == "--hand-history") {
             options.handHistoryOpen = true;
         } else if (arg == "--frames") {
@@ -270,6 +296,10 @@ int main(int argc, char** argv) {
         std::cerr << "poker: --hand-history goes with --replay FILE\n";
         return 2;
     }
+    if (!options.previewPopup.empty() && !options.replayFile.empty()) {
+        std::cerr << "poker: --preview and --replay each make the whole screen; give one\n";
+        return 2;
+    }
     if (afterGiven && options.screenshotPath.empty()) {
         std::cerr << "poker: --after goes with --screenshot PATH\n";
         return 2;
@@ -293,6 +323,10 @@ int main(int argc, char** argv) {
 
     if (config.dataFolder.empty()) config.dataFolder = DefaultDataFolder();
     PrivateFiles::CreateFolder(config.dataFolder);
+    if (config.storeSeed.empty() && config.serviceAddress.empty() && options.replayFile.empty() &&
+        options.previewPopup.empty()) {
+        config.storeSeed = EmbeddedStoreSeed(config.dataFolder);
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -328,7 +362,13 @@ int main(int argc, char** argv) {
     // brings its own stand-in and needs neither.
     std::unique_ptr<EmbeddedService> embedded;
     std::unique_ptr<FrameServiceClient> remote;
-    if (options.replayFile.empty()) {
+    // The chip shop buys from the desktop store, whose receipts the back end checks.
+    DesktopStore store(engine, config.storeSeed);
+    InAppStore::SetCurrent(&store);
+    if (!options.previewPopup.empty()) {
+        PopupPreviewScene::Register(engine.Scenes(), options.previewPopup);
+        engine.Scenes().LoadScene(PopupPreviewScene::Name);
+    } else if (options.replayFile.empty()) {
         if (config.serviceAddress.empty()) {
             embedded = std::make_unique<EmbeddedService>();
             if (const auto failed =
@@ -392,5 +432,6 @@ int main(int argc, char** argv) {
     }
     running = nullptr;
     GameNetworkManager::SetClient(nullptr);
+    InAppStore::SetCurrent(nullptr);
     return status;
 }

@@ -9,6 +9,7 @@
 #include "engine/render/Canvas.h"
 #include "art/CardArt.h"
 #include "art/FaceArt.h"
+#include "art/PopupArt.h"
 #include "art/TokenArt.h"
 
 namespace {
@@ -87,6 +88,7 @@ int ArtGenerator::Register(MemoryResources& resources) {
     CardArt::Register(*kit);
     TokenArt::Register(*kit);
     FaceArt::Register(*kit);
+    PopupArt::Register(*kit);
     kit->Add(AssetPaths::TableFelt, FeltWidth, FeltHeight, [](ArtKit&, Canvas& canvas) { PaintFelt(canvas); });
     kit->Add(AssetPaths::TurnRing, RingSize, RingSize, [](ArtKit&, Canvas& canvas) { PaintRing(canvas); });
     kit->Add(AssetPaths::LabelPanel, LabelWidth, LabelHeight, [](ArtKit&, Canvas& canvas) { PaintLabel(canvas); });

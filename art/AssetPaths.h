@@ -31,6 +31,11 @@ struct AssetPaths {
     static constexpr const char* TableFelt = "table/felt";
     static constexpr const char* TurnRing = "ui/ring";
     static constexpr const char* LabelPanel = "ui/label";
+    // The lobby popups.
+    static constexpr const char* PopupPanel = "ui/panel";
+    static constexpr const char* ButtonFace = "ui/button";
+    static constexpr const char* TabSelected = "ui/tab_on";
+    static constexpr const char* TabUnSelected = "ui/tab_off";
 
     static constexpr const char* SoundClick = "sounds/click";
     static constexpr const char* SoundCard = "sounds/card";

@@ -189,6 +189,15 @@ public:
     // Re-bases the bonus countdown from the last user data.
     void BonusData();
     void BonusClick();
+    // The countdown: microseconds on the server's clock, advanced locally by each frame's game time.
+    enum class BonusState { Unreadable, CountingDown, Due };
+    BonusState StartBonusCountdown(const JsonUtils::BonusData& bonus);
+    Routine BonusCountdown();
+    void ShowBonusDue();
+    void HideBonusOverlay();
+    int64_t BonusNow = 0;
+    int64_t BonusEnd = 0;
+    RoutineHandle BonusCountdownRoutine;
 
     // Profile pictures and avatars (lobby/GameLobbyHandlerProfile.cpp).
     void UpdateAvtarImage(const Object* sender, const std::any& record);
@@ -198,6 +207,8 @@ public:
     // Chip shop (lobby/GameLobbyHandlerShop.cpp).
     void GetPlanList();
     void BuyChipsResponse(const JsonUtils::GetBuyChipsResponse& response);
+    // "getplanlist"'s "PlanFor": the platform's store ("Android", "iOs"), or "" for none.
+    static std::string PlanFor();
 
     // The lobby name of the current `Type`.
     std::string SqlLobbyName() const;

@@ -67,8 +67,7 @@ void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
     lobby.GetBonusImg = MakeObject("GetBonusImg", &bonus->gameObject(), {}, 112.f, 48.f, false);
     LayoutKit::AddText(lobby.GetBonusImg.Get(), "Get Bonus", 20, LayoutKit::White, true);
     lobby.Text_BonusTimer = MakeText("Text_BonusTimer", &bonus->gameObject(), "00:00:00", 20, {}, 112.f, 48.f);
-    lobby.BonusOverlay = MakeObject("BonusOverlay", &bonus->gameObject(), {}, 120.f, 56.f);
-    LayoutKit::AddImage(lobby.BonusOverlay.Get(), "", {0.f, 0.f, 0.f, 0.35f});
+    lobby.BonusOverlay = BuildBonusOverlay(bonus->gameObject());
     lobby.Button_FreeChips =
         MakeButton("Button_FreeChips", bar, {405.f, 0.f, 0.f}, 110.f, 56.f, LobbyKit::Blue, "Free Chips", 18);
     lobby.Button_VIPClub =

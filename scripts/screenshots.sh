@@ -2,8 +2,10 @@
 # Pictures of the login screen (the splash, the login panel, the web login and registration
 # panels) and of recorded hands, drawn off-screen (no display needed): the nine-seat hand at the deal,
 # at a round of bets after the flop and at the showdown; the same hand with its hand-history panel
-# open after the showdown; and the table's message line while a sit-and-go waits for players.
-# Then the lobby screens (see the end). Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
+# open after the showdown; the table's message line while a sit-and-go waits for players; the
+# lobby's bonus, profile, chip-shop and settings popups over a plain background, with sample data;
+# then the login and lobby screens (see the end).
+# Times are game seconds of the replay at its normal pace; the pictures go to <build>/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,6 +28,11 @@ for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_h
     "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \
     --after "$after" --data "$data/poker"
 done
+for popup in bonus profile shop settings; do
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
+    "$poker" --preview "$popup" --screenshot "$out/popup-$popup.png" --after 1.0 --data "$data/poker"
+done
+
 # name:seconds[:login panel]
 for shot in splash:0.6 login:2.5 web-login:2.5:web registration:2.5:register password-reset:2.5:reset; do
   IFS=: read -r name after panel <<<"$shot"

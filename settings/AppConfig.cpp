@@ -25,6 +25,10 @@ bool AppConfig::Set(const std::string& key, const std::string& value) {
         backendAddress = value;
     } else if (key == "image_server") {
         imageServerAddress = value;
+    } else if (key == "web_site") {
+        webSiteAddress = value;
+    } else if (key == "store_page") {
+        storePageAddress = value;
     } else if (key == "version") {
         applicationVersion = value;
     } else if (key == "data") {

@@ -8,6 +8,9 @@ struct AppConfig {
     std::string serviceAddress;
     std::string backendAddress = "http://127.0.0.1:8080";
     std::string imageServerAddress = "http://127.0.0.1:8080";
+    // The game's web site (its privacy policy) and the application's page in the store.
+    std::string webSiteAddress = "http://127.0.0.1:8080";
+    std::string storePageAddress = "http://127.0.0.1:8080";
     std::string applicationVersion = POKER_VERSION;
     // The desktop store's key seed (64 hex digits): it signs the store's receipts, and the embedded
     // back end checks them with its public key. Empty: no purchase can be checked.
@@ -20,7 +23,7 @@ struct AppConfig {
     // Unknown keys and malformed lines are reported and skipped; returns false when the file
     // cannot be read.
     bool LoadFile(const std::string& path);
-    // One setting by its file key ("service", "backend", "image_server", "version", "data",
-    // "store_seed").
+    // One setting by its file key ("service", "backend", "image_server", "web_site", "store_page",
+    // "version", "data", "store_seed").
     bool Set(const std::string& key, const std::string& value);
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/platform/Device.h"
+#include "settings/AppConfig.h"
 #include "engine/Log.h"
 #include "ui/GameSoundManger.h"
 
@@ -70,6 +73,8 @@ std::string Utilities::FormatScore(std::string_view score) {
 void Utilities::PlayButtonClick() {
     if (GameSoundManger* sound = GameSoundManger::Instance()) sound->PlayButtonClick();
 }
+
+void Utilities::RateAndLikeApp() { Engine::Current().GetDevice().OpenAddress(AppConfig::Current().storePageAddress); }
 
 void Utilities::SetOnOffButton(GameObject* _Button, bool _value) {
     if (!_Button) return;

@@ -30,6 +30,8 @@ public:
 
     // The click sound every button press plays first.
     static void PlayButtonClick();
+    // Opens the application's store page (a setting) in the system browser.
+    static void RateAndLikeApp();
     // Shows the on-face (first child) and hides the off-face (second child) when `_value` is
     // true, the reverse when false.
     static void SetOnOffButton(GameObject* _Button, bool _value);

@@ -185,15 +185,16 @@ TEST_F(GameLobbyHandlerTest, TheFirstHoldemListAfterTheButtonShowsTheListAndStar
     EXPECT_TRUE(lobby->TexasHoldemTables->ActiveSelf());
     EXPECT_FALSE(lobby->TexasHoldemGameTypeSelection->ActiveSelf());
     EXPECT_FALSE(popups->ProgressDialog->ActiveSelf());
-    EXPECT_EQ(service.WebRpcMethods(), (std::vector<std::string>{"getholdemtablelist"}));
+    // The lobby asked for its bonus time when it started; the list's refresher adds its own calls.
+    EXPECT_EQ(service.WebRpcMethods(), (std::vector<std::string>{"getbonustime", "getholdemtablelist"}));
     driver.AdvanceSeconds(6.1);
-    EXPECT_EQ(service.CountOf("WebRpc"), 3u);
+    EXPECT_EQ(service.CountOf("WebRpc"), 4u);
     EXPECT_EQ(service.Last("WebRpc")->Parameters, std::nullopt);
 
     lobby->AssignHoldemTableData({});
     EXPECT_EQ(lobby->HoldemTableList.size(), 2u);
     lobby->StopHoldemTableUpdate();
     driver.AdvanceSeconds(6.1);
-    EXPECT_EQ(service.CountOf("WebRpc"), 3u);
+    EXPECT_EQ(service.CountOf("WebRpc"), 4u);
 }
 }  // namespace

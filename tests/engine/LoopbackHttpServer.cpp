@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 LoopbackHttpServer::LoopbackHttpServer() {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -47,7 +48,9 @@ bool LoopbackHttpServer::RequestComplete(const std::string& in) {
 void LoopbackHttpServer::Poll() {
     for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
         ++accepted;
-        connections_.push_back({fd});
+        Connection connection;
+        connection.fd = fd;
+        connections_.push_back(std::move(connection));
     }
     for (auto& connection : connections_) Serve(connection);
     std::erase_if(connections_, [](const Connection& connection) { return connection.fd < 0; });

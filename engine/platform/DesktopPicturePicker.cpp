@@ -22,8 +22,10 @@ namespace {
 constexpr size_t MaxOutputBytes = 64 * 1024;
 }
 
-DesktopPicturePicker::DesktopPicturePicker(std::string outputFolder, std::string program)
-    : outputFolder_(std::move(outputFolder)), program_(std::move(program)) {}
+DesktopPicturePicker::DesktopPicturePicker(std::string outputFolder, std::string program, bool usePortal)
+    : outputFolder_(std::move(outputFolder)),
+      program_(std::move(program)),
+      portal_(usePortal ? std::make_unique<PortalFileChooser>() : nullptr) {}
 
 DesktopPicturePicker::~DesktopPicturePicker() {
     if (child_ > 0) {
@@ -49,20 +51,44 @@ void DesktopPicturePicker::Answer(Done done, PicturePickAnswer answer) {
     ready_.emplace_back(std::move(done), std::move(answer));
 }
 
+void DesktopPicturePicker::End(PicturePickAnswer answer) {
+    Done done = std::move(done_);
+    done_ = nullptr;
+    Answer(std::move(done), std::move(answer));
+}
+
 void DesktopPicturePicker::Pick(const PicturePickRequest& request, Done done) {
     if (done_) return Answer(std::move(done), {"", "a picture is being picked already", nullptr});
+    request_ = request;
+    done_ = std::move(done);
+    if (!portal_) return StartProgram();
+    portal_->Choose(request.title, [this](PortalFileChooser::Outcome outcome, const std::string& path) {
+        PortalAnswered(outcome, path);
+    });
+}
+
+void DesktopPicturePicker::PortalAnswered(PortalFileChooser::Outcome outcome, const std::string& path) {
+    switch (outcome) {
+        case PortalFileChooser::Outcome::Chosen: return End(Prepare(path));
+        case PortalFileChooser::Outcome::Cancelled: return End({"", "no picture was chosen", nullptr});
+        case PortalFileChooser::Outcome::Failed: return End({"", "the file chooser failed", nullptr});
+        case PortalFileChooser::Outcome::Unavailable: return StartProgram();
+    }
+}
+
+void DesktopPicturePicker::StartProgram() {
     const std::string program = FindProgram();
-    if (program.empty()) return Answer(std::move(done), {"", "no file chooser: " + program_ + " is not installed", nullptr});
+    if (program.empty()) return End({"", "no file chooser: " + program_ + " is not installed", nullptr});
 
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) return Answer(std::move(done), {"", "cannot start the file chooser", nullptr});
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return End({"", "cannot start the file chooser", nullptr});
     ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string title = "--title=" + request.title;
+    const std::string title = "--title=" + request_.title;
     const std::string filter = "--file-filter=Pictures | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG";
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--file-selection"),
                             const_cast<char*>(title.c_str()), const_cast<char*>(filter.c_str()), nullptr};
@@ -73,13 +99,11 @@ void DesktopPicturePicker::Pick(const PicturePickRequest& request, Done done) {
     if (started != 0) {
         ::close(pipe[0]);
         Log::Warning("picture picker: cannot start ", program, ": ", std::strerror(started));
-        return Answer(std::move(done), {"", "cannot start the file chooser", nullptr});
+        return End({"", "cannot start the file chooser", nullptr});
     }
     child_ = child;
     output_ = pipe[0];
     chosen_.clear();
-    request_ = request;
-    done_ = std::move(done);
 }
 
 void DesktopPicturePicker::ReadOutput() {
@@ -90,6 +114,7 @@ void DesktopPicturePicker::ReadOutput() {
 }
 
 void DesktopPicturePicker::Poll() {
+    if (portal_) portal_->Poll();
     if (child_ > 0) {
         ReadOutput();
         int status = 0;
@@ -111,14 +136,12 @@ void DesktopPicturePicker::Poll() {
 }
 
 void DesktopPicturePicker::Chosen(int status) {
-    Done done = std::move(done_);
-    done_ = nullptr;
-    if (status < 0 || !WIFEXITED(status)) return Answer(std::move(done), {"", "the file chooser failed", nullptr});
-    if (WEXITSTATUS(status) == 1) return Answer(std::move(done), {"", "no picture was chosen", nullptr});
-    if (WEXITSTATUS(status) != 0) return Answer(std::move(done), {"", "the file chooser failed", nullptr});
+    if (status < 0 || !WIFEXITED(status)) return End({"", "the file chooser failed", nullptr});
+    if (WEXITSTATUS(status) == 1) return End({"", "no picture was chosen", nullptr});
+    if (WEXITSTATUS(status) != 0) return End({"", "the file chooser failed", nullptr});
     std::string chosen = chosen_;
     while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
-    Answer(std::move(done), Prepare(chosen));
+    End(Prepare(chosen));
 }
 
 PicturePickAnswer DesktopPicturePicker::Prepare(const std::string& chosen) const {

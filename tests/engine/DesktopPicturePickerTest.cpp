@@ -51,7 +51,7 @@ struct DesktopPicturePickerTest : ::testing::Test {
 TEST_F(DesktopPicturePickerTest, ChosenPictureIsWrittenScaledToTheOutputFileAndItsPathAnswered) {
     const std::string photo = folder.File("holiday photo.jpg");
     std::ofstream(photo, std::ios::binary) << *Picture::Filled(2048, 1536, 0xFF808080)->EncodeJpeg();
-    DesktopPicturePicker picker(folder.File("data"), Chooser("echo '" + photo + "'"));
+    DesktopPicturePicker picker(folder.File("data"), Chooser("echo '" + photo + "'"), false);
     const auto answer = PickWith(picker);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->failure, "");
@@ -66,7 +66,7 @@ TEST_F(DesktopPicturePickerTest, ChosenPictureIsWrittenScaledToTheOutputFileAndI
 }
 
 TEST_F(DesktopPicturePickerTest, TitleWithShellCharactersIsOnlyText) {
-    DesktopPicturePicker picker(folder.File("data"), Chooser("exit 1"));
+    DesktopPicturePicker picker(folder.File("data"), Chooser("exit 1"), false);
     PicturePickRequest request;
     request.title = "$(touch " + folder.File("ran") + "); `id`";
     ASSERT_TRUE(PickWith(picker, request));
@@ -85,13 +85,13 @@ TEST_F(DesktopPicturePickerTest, EveryWayOfNotChoosingAPictureIsAFailure) {
         {"echo /dev/zero", "the chosen file cannot be read"},
     };
     for (const auto& [body, failure] : cases) {
-        DesktopPicturePicker picker(folder.File("data"), Chooser(body));
+        DesktopPicturePicker picker(folder.File("data"), Chooser(body), false);
         const auto answer = PickWith(picker);
         ASSERT_TRUE(answer) << body;
         EXPECT_EQ(answer->failure, failure) << body;
         EXPECT_EQ(answer->path, "") << body;
     }
-    DesktopPicturePicker missing(folder.File("data"), folder.File("no-such-chooser"));
+    DesktopPicturePicker missing(folder.File("data"), folder.File("no-such-chooser"), false);
     const auto answer = PickWith(missing);
     ASSERT_TRUE(answer);
     EXPECT_NE(answer->failure.find("not installed"), std::string::npos);
@@ -105,7 +105,7 @@ TEST_F(DesktopPicturePickerTest, SecondPickWhileOneIsOpenFailsAndClosingEndsTheC
     };
     pid_t pid = 0;
     {
-        DesktopPicturePicker picker(folder.File("data"), Chooser("echo $$ > " + folder.File("pid") + "; exec sleep 30"));
+        DesktopPicturePicker picker(folder.File("data"), Chooser("echo $$ > " + folder.File("pid") + "; exec sleep 30"), false);
         bool firstCalled = false;
         std::optional<PicturePickAnswer> second;
         picker.Pick({}, [&](const PicturePickAnswer&) { firstCalled = true; });

@@ -1,8 +1,7 @@
 // What pictures cost the main loop: an avatar shown from its download and written to the cache,
 // and a picked photo made ready for the upload (JPEG, base64, the form body).
-#include <benchmark/benchmark.h>
-
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>

@@ -23,12 +23,15 @@ struct StringSink {
     size_t at = 0;
 };
 
-Sint64 SinkSize(SDL_RWops* stream) { return static_cast<Sint64>(static_cast<StringSink*>(stream->hidden.unknown.data1)->bytes.size()); }
+Sint64 SinkSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<StringSink*>(stream->hidden.unknown.data1)->bytes.size());
+}
 
 Sint64 SinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
     auto* sink = static_cast<StringSink*>(stream->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->at)
-                                                                     : static_cast<Sint64>(sink->bytes.size());
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->at)
+                                          : static_cast<Sint64>(sink->bytes.size());
     const Sint64 target = base + offset;
     if (target < 0) return -1;
     sink->at = static_cast<size_t>(target);

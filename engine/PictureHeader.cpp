@@ -25,7 +25,8 @@ bool IsStartOfFrame(unsigned char marker) {
 }
 
 std::optional<PictureHeader> ReadJpeg(std::string_view bytes) {
-    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8) {
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xD8) {
         return std::nullopt;
     }
     size_t at = 2;

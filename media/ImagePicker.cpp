@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "engine/Base64.h"
 #include "engine/Bind.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Picture.h"
-#include "engine/Base64.h"
 #include "engine/json/Json.h"
 #include "engine/platform/FormBody.h"
 #include "engine/platform/HttpClient.h"
@@ -128,7 +128,8 @@ void ImagePicker::Uploaded(const HttpResponse& response) {
         Report(false);
         return;
     }
-    auto answer = response.status >= 200 && response.status < 300 ? Json::Read<ReturnFromDB>(response.body) : std::nullopt;
+    auto answer = response.status >= 200 && response.status < 300 ? Json::Read<ReturnFromDB>(response.body)
+                                                                  : std::nullopt;
     if (!answer) {
         Log::Warning("picture upload: the image server answered ", response.status, " with no upload answer");
         Report(false);

@@ -31,8 +31,8 @@ public:
     // The base64 JPEG of the last picture picked.
     static std::string profileString;
 
-    Ref<Image> image;   // the lobby's profile picture, taken from the host when the picker starts
-    Ref<Text> result;   // where a picker failure is told, when set
+    Ref<Image> image;  // the lobby's profile picture, taken from the host when the picker starts
+    Ref<Text> result;  // where a picker failure is told, when set
     std::shared_ptr<const Picture> savelocalImage;
     ReturnFromDB returnFromDB;
 

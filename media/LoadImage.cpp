@@ -72,8 +72,8 @@ void LoadImage::loadImage(const std::string& address, Image* image, std::functio
     HttpRequest request;
     request.url = FreshQuery(address);
     request.maxBodyBytes = MaxPictureBytes;
-    Engine::Current().Http().Send(std::move(request),
-                                  Bind(this, [this, address, image = Ref<Image>(image), callback](const HttpResponse& response) {
+    Engine::Current().Http().Send(std::move(request), Bind(this, [this, address, image = Ref<Image>(image),
+                                                                  callback](const HttpResponse& response) {
                                       Downloaded(address, image, callback, response);
                                   }));
 }

@@ -44,7 +44,8 @@ void Utilities::DownloadTexture2DWithURL(const std::string& address, PictureArri
         if (failure) failure("url not correct");
         return;
     }
-    Download(address, [address, success = std::move(success), failure = std::move(failure)](std::shared_ptr<const Picture> picture) {
+    Download(address, [address, success = std::move(success),
+                       failure = std::move(failure)](std::shared_ptr<const Picture> picture) {
         if (!picture) {
             if (failure) failure("texture not loaded");
             return;
@@ -55,10 +56,11 @@ void Utilities::DownloadTexture2DWithURL(const std::string& address, PictureArri
 
 void Utilities::DownloadProfile(const std::string& address, Image* profile, Image* settings) {
     if (address.empty() || Refused(address)) return;
-    Download(address, [profile = Ref<Image>(profile), settings = Ref<Image>(settings)](std::shared_ptr<const Picture> picture) {
-        auto square = picture ? picture->Crop(0, 0, ProfileSquare, ProfileSquare) : nullptr;
-        if (!square) return;
-        if (Image* first = profile.Get()) first->ShowPicture(square);
-        if (Image* second = settings.Get()) second->ShowPicture(square);
-    });
+    Download(address,
+             [profile = Ref<Image>(profile), settings = Ref<Image>(settings)](std::shared_ptr<const Picture> picture) {
+                 auto square = picture ? picture->Crop(0, 0, ProfileSquare, ProfileSquare) : nullptr;
+                 if (!square) return;
+                 if (Image* first = profile.Get()) first->ShowPicture(square);
+                 if (Image* second = settings.Get()) second->ShowPicture(square);
+             });
 }

@@ -37,9 +37,9 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 bool HasScheme(std::string_view url, std::string_view scheme) {
-    return url.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 // Why the address may not be fetched, or "" when it may.
@@ -89,10 +89,11 @@ HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, DoneCallback don
     }
     for (const auto& [name, value] : request.headers) {
         if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-            return Refuse(id, request.method, "a header holds a line break", std::move(done));
+            return Refuse(id, request.method, "a header holds a line break or a NUL", std::move(done));
         }
     }
-    if (request.url.find('\0') != std::string::npos) return Refuse(id, request.method, "the address holds a NUL", std::move(done));
+    if (request.url.find('\0') != std::string::npos)
+        return Refuse(id, request.method, "the address holds a NUL", std::move(done));
 
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
@@ -173,10 +174,10 @@ void CurlHttpClient::Poll() {
             if (response.status == 0 && HasScheme(transfer.request.url, "file://")) response.status = 200;
         } else {
             response.body.clear();
-            response.error = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED
-                                 ? "the answer is larger than " + std::to_string(transfer.request.maxBodyBytes) +
-                                       " bytes"
-                                 : curl_easy_strerror(result);
+            response.error =
+                transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED
+                    ? "the answer is larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes"
+                    : curl_easy_strerror(result);
         }
         Finish(id, std::move(response));
     }

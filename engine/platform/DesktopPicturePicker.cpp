@@ -146,7 +146,8 @@ void DesktopPicturePicker::Chosen(int status) {
 
 PicturePickAnswer DesktopPicturePicker::Prepare(const std::string& chosen) const {
     std::error_code error;
-    if (chosen.empty() || !std::filesystem::is_regular_file(chosen, error)) return {"", "the chosen file cannot be read", nullptr};
+    if (chosen.empty() || !std::filesystem::is_regular_file(chosen, error))
+        return {"", "the chosen file cannot be read", nullptr};
     const auto size = std::filesystem::file_size(chosen, error);
     if (error || size > MaxFileBytes) return {"", "the chosen file is too large", nullptr};
     std::ifstream in(chosen, std::ios::binary);

@@ -10,7 +10,7 @@
 
 struct HttpRequest {
     std::string method = "GET";  // "GET" or "POST"
-    std::string url;              // http or https; file:// only with `localFile`
+    std::string url;             // http or https; file:// only with `localFile`
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // A larger answer body is refused (the transfer ends as an error), whatever it states.

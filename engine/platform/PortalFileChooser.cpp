@@ -93,7 +93,8 @@ void Subscribe(const std::shared_ptr<State>& state, const std::string& handle) {
     state->handle = handle;
     state->subscription = g_dbus_connection_signal_subscribe(
         state->connection, Service, "org.freedesktop.portal.Request", "Response", handle.c_str(), nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, Responded, new WeakState(state), [](gpointer data) { delete static_cast<WeakState*>(data); });
+        G_DBUS_SIGNAL_FLAGS_NONE, Responded, new WeakState(state),
+        [](gpointer data) { delete static_cast<WeakState*>(data); });
 }
 
 void Called(GObject* source, GAsyncResult* result, gpointer data) {

@@ -1,13 +1,19 @@
+#include "engine/Base64.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/Base64.h"
-
 TEST(Base64Test, KnownTextsBothWays) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\xff\xfe\x00", 3), "//4A"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(Base64::Encode(bytes), text) << text;
@@ -25,8 +31,8 @@ TEST(Base64Test, EveryByteValueComesBack) {
 }
 
 TEST(Base64Test, NonCanonicalTextIsRefused) {
-    for (const char* text : {"Zg=", "Zg", "Zg==Zg==", "Zh==", "Zm9=", "Zm9v\n", "Zm 9", "Zm9*", "====", "Z===", "Zg=A",
-                             "Zm-_"}) {
+    for (const char* text :
+         {"Zg=", "Zg", "Zg==Zg==", "Zh==", "Zm9=", "Zm9v\n", "Zm 9", "Zm9*", "====", "Z===", "Zg=A", "Zm-_"}) {
         EXPECT_EQ(Base64::Decode(text), std::nullopt) << text;
     }
 }

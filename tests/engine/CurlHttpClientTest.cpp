@@ -1,3 +1,5 @@
+#include "engine/platform/CurlHttpClient.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/CurlHttpClient.h"
 #include "tests/engine/LoopbackHttpServer.h"
 #include "tests/support/ScopedTempDir.h"
 
@@ -192,7 +193,8 @@ TEST_F(CurlHttpClientTest, RedirectToALocalFileIsNotFollowed) {
     ScopedTempDir folder;
     const std::string file = folder.File("secret.txt");
     std::ofstream(file) << "secret";
-    server.reply = "HTTP/1.1 302 Found\r\nLocation: file://" + file + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    server.reply =
+        "HTTP/1.1 302 Found\r\nLocation: file://" + file + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     Get(server.Address() + "/moved");
     ASSERT_TRUE(PollUntil([&] { return !answers.empty(); }));
     EXPECT_FALSE(answers[0].transferred);

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "engine/platform/DesktopPicturePicker.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <thread>
 
 #include "engine/Picture.h"
-#include "engine/platform/DesktopPicturePicker.h"
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
@@ -17,7 +17,8 @@ struct DesktopPicturePickerTest : ::testing::Test {
     std::string Chooser(const std::string& body) {
         const std::string script = folder.File("chooser");
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << folder.File("args")
-                              << "\n" << body << "\n";
+                              << "\n"
+                              << body << "\n";
         ::chmod(script.c_str(), 0700);
         return script;
     }
@@ -62,7 +63,8 @@ TEST_F(DesktopPicturePickerTest, ChosenPictureIsWrittenScaledToTheOutputFileAndI
     EXPECT_EQ(written->Width(), 1024);
     EXPECT_EQ(written->Height(), 768);
     // The title travels as one argument, untouched by any shell.
-    EXPECT_EQ(Args(), "--file-selection\n--title=Pick Image\n--file-filter=Pictures | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG\n");
+    EXPECT_EQ(Args(),
+              "--file-selection\n--title=Pick Image\n--file-filter=Pictures | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG\n");
 }
 
 TEST_F(DesktopPicturePickerTest, TitleWithShellCharactersIsOnlyText) {
@@ -105,7 +107,8 @@ TEST_F(DesktopPicturePickerTest, SecondPickWhileOneIsOpenFailsAndClosingEndsTheC
     };
     pid_t pid = 0;
     {
-        DesktopPicturePicker picker(folder.File("data"), Chooser("echo $$ > " + folder.File("pid") + "; exec sleep 30"), false);
+        DesktopPicturePicker picker(folder.File("data"), Chooser("echo $$ > " + folder.File("pid") + "; exec sleep 30"),
+                                    false);
         bool firstCalled = false;
         std::optional<PicturePickAnswer> second;
         picker.Pick({}, [&](const PicturePickAnswer&) { firstCalled = true; });

@@ -20,7 +20,8 @@ public:
 
     Behaviour behaviour = Behaviour::Answer;
     // The whole answer sent, status line and headers included.
-    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
     std::vector<std::string> requests;  // each request as received, headers and body
     int accepted = 0;
     int closedByClient = 0;

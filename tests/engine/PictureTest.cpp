@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/Picture.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/Picture.h"
 #include "engine/PictureHeader.h"
 #include "engine/PictureRegistry.h"
 #include "tests/support/LogCapture.h"
@@ -118,7 +118,8 @@ TEST(PictureTest, FitWithinScalesTheLongerSideDownOnly) {
 
 TEST(PictureTest, RegisteredUnderItsPathWhileItLivesAndReleaseIsHeard) {
     std::vector<std::string> released;
-    const auto listener = PictureRegistry::AddReleaseListener([&](const std::string& path) { released.push_back(path); });
+    const auto listener =
+        PictureRegistry::AddReleaseListener([&](const std::string& path) { released.push_back(path); });
     std::string path;
     {
         auto picture = Picture::Filled(2, 2, Red);

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "engine/platform/PortalFileChooser.h"
 
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 
 #include "engine/Picture.h"
 #include "engine/platform/DesktopPicturePicker.h"
-#include "engine/platform/PortalFileChooser.h"
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
@@ -27,9 +27,11 @@ public:
     FakePortal() {
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         if (!address) return;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        connection_ =
+            g_dbus_connection_new_for_address_sync(address,
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         g_free(address);
         if (!connection_) return;
         node_ = g_dbus_node_info_new_for_xml(PortalXml, nullptr);
@@ -39,7 +41,8 @@ public:
         GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                       "org.freedesktop.DBus", "RequestName",
                                                       g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-                                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+                                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                                      nullptr);
         if (owned) {
             guint32 result = 0;
             g_variant_get(owned, "(u)", &result);
@@ -98,7 +101,8 @@ private:
 
 struct PortalFileChooserTest : ::testing::Test {
     void SetUp() override {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus (scripts/with-keyring.sh gives one)";
+        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus (scripts/with-keyring.sh gives one)";
     }
     // Polls until `done` holds, for at most five seconds: the bus is real.
     template <typename Poll, typename Done>
@@ -123,7 +127,8 @@ struct PortalFileChooserTest : ::testing::Test {
 }  // namespace
 
 TEST_F(PortalFileChooserTest, ChosenFileCancelAndAMissingPortal) {
-    const bool activatable = std::filesystem::exists("/usr/share/dbus-1/services/org.freedesktop.portal.Desktop.service");
+    const bool activatable =
+        std::filesystem::exists("/usr/share/dbus-1/services/org.freedesktop.portal.Desktop.service");
     if (!activatable) {
         PortalFileChooser chooser;
         const auto answer = Choose(chooser);

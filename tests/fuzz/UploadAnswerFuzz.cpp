@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto answer = Json::Read<ReturnFromDB>(body);
     const bool stored = status == 200 && answer && answer->success && WebAddress::IsWebAddress(answer->data.image);
     if (bench.host.statuses.size() != 1 || bench.popups->ProgressDialog->ActiveSelf()) std::abort();
-    if (bench.host.statuses[0] != (stored ? ImagePicker::ProfileUpdated : ImagePicker::ProfileUpdateFailed)) std::abort();
+    if (bench.host.statuses[0] != (stored ? ImagePicker::ProfileUpdated : ImagePicker::ProfileUpdateFailed))
+        std::abort();
     if (bench.host.registered != (stored ? std::vector<std::string>{answer->data.image} : std::vector<std::string>{})) {
         std::abort();
     }

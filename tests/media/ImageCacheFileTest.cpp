@@ -1,10 +1,10 @@
+#include "media/ImageCacheFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
-
-#include "media/ImageCacheFile.h"
 
 TEST(ImageCacheFileTest, AvatarAddressesGiveTheNameAfterTheMarker) {
     const std::pair<std::string, std::string> cases[] = {
@@ -24,12 +24,12 @@ TEST(ImageCacheFileTest, AddressesWithNoSafeNameAreKeptUnderAHashInsideTheFolder
         "https://h/uploads/avatar/..\\..\\x.png",
         "https://h/uploads/avatar/a/b.png",
         "https://h/uploads/avatar/...png",
-        "https://h/uploads/avatar/.png",    // empty name
-        "https://h/uploads/avatar/ab",      // shorter than the four characters it drops
+        "https://h/uploads/avatar/.png",  // empty name
+        "https://h/uploads/avatar/ab",    // shorter than the four characters it drops
         "uploads/avatar/",
         "x",
         "",
-        "https://h/avatars/x.png",          // no marker
+        "https://h/avatars/x.png",  // no marker
         "https://h/uploads/avatar/a\nb.png",
         std::string("https://h/uploads/avatar/a\0b.png", 32),
         "https://h/uploads/avatar/" + std::string(300, 'n') + ".png",

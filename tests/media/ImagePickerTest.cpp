@@ -1,3 +1,5 @@
+#include "media/ImagePicker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "engine/PictureHeader.h"
 #include "engine/platform/FormBody.h"
 #include "engine/ui/Text.h"
-#include "media/ImagePicker.h"
 #include "media/ImagePickerHost.h"
 #include "tests/media/MediaFixture.h"
 #include "tests/support/FakePicturePicker.h"

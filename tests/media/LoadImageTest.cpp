@@ -1,3 +1,5 @@
+#include "media/LoadImage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "media/LoadImage.h"
 #include "tests/media/MediaFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -30,6 +30,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/DesktopDevice.h"
+#include "engine/platform/DesktopPicturePicker.h"
 #include "engine/platform/PrivateFiles.h"
 #include "engine/platform/SecretServiceCredentialStore.h"
 #include "engine/platform/SqliteSettings.h"
@@ -337,6 +338,7 @@ int main(int argc, char** argv) {
     platform.settings = std::make_unique<SqliteSettings>(config.dataFolder + "/settings.db");
     platform.credentials = std::make_unique<SecretServiceCredentialStore>();
     platform.http = std::make_unique<CurlHttpClient>();
+    platform.picker = std::make_unique<DesktopPicturePicker>(config.dataFolder);
     DesktopDevice::Options device;
     device.applicationVersion = config.applicationVersion;
     device.launchAddress = options.launchAddress;

@@ -10,6 +10,7 @@
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/PicturePicker.h"
 #include "engine/platform/StoredSettings.h"
 
 namespace {
@@ -174,6 +175,7 @@ void Engine::Step(int64_t realDeltaMicros) {
     RunPolls();
     platform_.credentials->Poll();
     platform_.http->Poll();
+    if (platform_.picker) platform_.picker->Poll();
     UpdateAll();
     routines_.ResumeFrameWaits();
     if (render_) render_();

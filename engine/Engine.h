@@ -15,6 +15,7 @@
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/platform/PicturePicker.h"
 
 class StoredSettings;
 class CredentialStore;
@@ -31,6 +32,8 @@ struct Platform {
     std::unique_ptr<Device> device;
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<Resources> resources;
+    // Optional: a platform without one answers every pick with a failure.
+    std::unique_ptr<PicturePicker> picker;
 };
 
 class Engine {
@@ -56,6 +59,7 @@ public:
     Device& GetDevice() { return *platform_.device; }
     AudioBackend& Audio() { return *platform_.audio; }
     Resources& GetResources() { return *platform_.resources; }
+    PicturePicker* Picker() { return platform_.picker.get(); }
 
     // "Root/Child/Grandchild" in the active scene, then among persistent objects.
     GameObject* FindObject(std::string_view path) { return scenes_.FindObject(path); }

@@ -1,13 +1,17 @@
 #pragma once
-// Amount and score texts shown by the screens, and two button helpers. Static and stateless:
-// any screen may call them.
+// Amount and score texts shown by the screens, two button helpers, and plain picture downloads.
+// Static and stateless: any screen may call them.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Decimal.h"
 
 class GameObject;
+class Image;
+class Picture;
 
 class Utilities {
 public:
@@ -35,4 +39,20 @@ public:
     // Shows the on-face (first child) and hides the off-face (second child) when `_value` is
     // true, the reverse when false.
     static void SetOnOffButton(GameObject* _Button, bool _value);
+
+    // Plain picture downloads, not cached (the cache is LoadImage's). Only http and https
+    // addresses are fetched; an answer other than 2xx, larger than MaxPictureBytes or that is no
+    // PNG or JPEG brings no picture. What arrives for an image destroyed meanwhile is dropped.
+    static constexpr size_t MaxPictureBytes = size_t{8} << 20;
+    // Shows the whole picture in `image`; an empty address does nothing.
+    static void SetImageFromURL(const std::string& address, Image* image);
+    using PictureArrived = std::function<void(std::shared_ptr<const Picture> picture, const std::string& address)>;
+    using PictureFailed = std::function<void(const std::string& reason)>;
+    // `success(picture, address)`, or `failure("url not correct")` for an empty or non-web
+    // address, `failure("texture not loaded")` when no picture comes.
+    static void DownloadTexture2DWithURL(const std::string& address, PictureArrived success, PictureFailed failure);
+    // Shows the 150 x 150 pixel square at the picture's lower-left corner in both images; a
+    // smaller picture is not shown.
+    static void DownloadProfile(const std::string& address, Image* profile, Image* settings);
+    static constexpr int ProfileSquare = 150;
 };

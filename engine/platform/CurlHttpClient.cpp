@@ -37,13 +37,25 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 bool HasScheme(std::string_view url, std::string_view scheme) {
-    return url.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
-bool AllowedScheme(std::string_view url) {
-    return HasScheme(url, "http://") || HasScheme(url, "https://") || HasScheme(url, "file://");
+// Why the address may not be fetched, or "" when it may.
+std::string SchemeRefusal(const HttpRequest& request) {
+    const bool file = HasScheme(request.url, "file://");
+    if (request.localFile) return file ? "" : "a local file is read only from a file:// address";
+    if (file) return "a file:// address is read only as a local file";
+    return HasScheme(request.url, "http://") || HasScheme(request.url, "https://")
+               ? ""
+               : "only http and https addresses are fetched";
+}
+
+long Milliseconds(double seconds) {
+    // Under a millisecond, or not a number, would mean no limit at all to curl.
+    if (!(seconds >= 0.001)) return 1;
+    return seconds >= 86400 ? 86'400'000L : static_cast<long>(seconds * 1000);
 }
 
 }  // namespace
@@ -60,34 +72,45 @@ CurlHttpClient::~CurlHttpClient() {
     curl_global_cleanup();
 }
 
+HttpClient::RequestId CurlHttpClient::Refuse(RequestId id, const std::string& method, std::string why,
+                                             DoneCallback done) {
+    Log::Warning("HTTP ", method, " refused: ", why);
+    HttpResponse response;
+    response.error = std::move(why);
+    refused_.emplace_back(std::move(done), std::move(response));
+    return id;
+}
+
 HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, DoneCallback done) {
-    RequestId id = nextId_++;
-    auto refuse = [&](std::string why) {
-        Log::Warning("HTTP " + request.method + " refused: " + why);
-        HttpResponse response;
-        response.error = std::move(why);
-        refused_.emplace_back(std::move(done), std::move(response));
-        return id;
-    };
-    if (!AllowedScheme(request.url)) return refuse("only http, https and file addresses are fetched");
-    if (request.method != "GET" && request.method != "POST") return refuse("unknown method " + request.method);
+    const RequestId id = nextId_++;
+    if (std::string why = SchemeRefusal(request); !why.empty()) return Refuse(id, request.method, why, std::move(done));
+    if (request.method != "GET" && request.method != "POST") {
+        return Refuse(id, request.method, "unknown method " + request.method, std::move(done));
+    }
+    for (const auto& [name, value] : request.headers) {
+        if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            return Refuse(id, request.method, "a header holds a line break or a NUL", std::move(done));
+        }
+    }
+    if (request.url.find('\0') != std::string::npos)
+        return Refuse(id, request.method, "the address holds a NUL", std::move(done));
 
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
-    transfer->request = std::move(request);
-    transfer->done = std::move(done);
     transfer->easy = curl_easy_init();
-    if (!transfer->easy) return refuse("no transfer handle");
+    if (!transfer->easy) return Refuse(id, request.method, "no transfer handle", std::move(done));
+    transfer->request = std::move(request);
     CURL* easy = transfer->easy;
     const HttpRequest& r = transfer->request;
+    const char* protocols = r.localFile ? "file" : "http,https";
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.localFile ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(r.timeoutSeconds, 10.0) * 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(r.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(std::min(r.timeoutSeconds, 10.0)));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -98,12 +121,16 @@ HttpClient::RequestId CurlHttpClient::Send(HttpRequest request, DoneCallback don
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
     }
     for (const auto& [name, value] : r.headers) {
-        std::string line = name + ": " + value;
-        if (line.find_first_of("\r\n") != std::string::npos) return refuse("a header holds a line break");
-        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+        const std::string line = name + ": " + value;
+        curl_slist* appended = curl_slist_append(transfer->headers, line.c_str());
+        if (!appended) return Refuse(id, r.method, "out of memory for a header", std::move(done));
+        transfer->headers = appended;
     }
     if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) return refuse("could not start");
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        return Refuse(id, r.method, "could not start", std::move(done));
+    }
+    transfer->done = std::move(done);
     transfers_.emplace(id, std::move(transfer));
     return id;
 }
@@ -147,10 +174,10 @@ void CurlHttpClient::Poll() {
             if (response.status == 0 && HasScheme(transfer.request.url, "file://")) response.status = 200;
         } else {
             response.body.clear();
-            response.error = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED
-                                 ? "the answer is larger than " + std::to_string(transfer.request.maxBodyBytes) +
-                                       " bytes"
-                                 : curl_easy_strerror(result);
+            response.error =
+                transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED
+                    ? "the answer is larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes"
+                    : curl_easy_strerror(result);
         }
         Finish(id, std::move(response));
     }

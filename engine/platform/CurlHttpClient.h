@@ -17,12 +17,12 @@ public:
     RequestId Send(HttpRequest request, DoneCallback done) override;
     void Cancel(RequestId id) override;
     void Poll() override;
-    size_t Pending() const override { return transfers_.size(); }
+    size_t Pending() const override { return transfers_.size() + refused_.size(); }
 
     struct Transfer;  // one request in flight
 
 private:
-
+    RequestId Refuse(RequestId id, const std::string& method, std::string why, DoneCallback done);
     void Finish(RequestId id, HttpResponse response);
 
     void* multi_ = nullptr;  // CURLM*

@@ -10,12 +10,15 @@
 
 struct HttpRequest {
     std::string method = "GET";  // "GET" or "POST"
-    std::string url;              // http, https, or file:// for a local picture
+    std::string url;             // http or https; file:// only with `localFile`
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // A larger answer body is refused (the transfer ends as an error), whatever it states.
     size_t maxBodyBytes = 8 * 1024 * 1024;
     double timeoutSeconds = 30;
+    // Reads a file of this device named by a file:// address (a picture the player picked). Off,
+    // a file:// address is refused, so an address from outside never reads a local file.
+    bool localFile = false;
 };
 
 struct HttpResponse {
@@ -41,6 +44,6 @@ public:
     virtual void Cancel(RequestId id) = 0;
     // Called by the main loop once per frame; never blocks.
     virtual void Poll() = 0;
-    // Requests in flight.
+    // Requests whose callback is still to come.
     virtual size_t Pending() const = 0;
 };

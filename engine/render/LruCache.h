@@ -43,6 +43,20 @@ public:
         index_.erase(found);
     }
 
+    // Forgets every entry whose key `remove` holds true for.
+    template <typename Predicate>
+    void EraseIf(Predicate remove) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!remove(it->key)) {
+                ++it;
+                continue;
+            }
+            cost_ -= it->cost;
+            index_.erase(it->key);
+            it = entries_.erase(it);
+        }
+    }
+
     void Clear() {
         index_.clear();
         entries_.clear();

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Picture.h"
+#include "engine/PictureRegistry.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -55,6 +57,28 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const Resources& resources)
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    releaseListener_ = PictureRegistry::AddReleaseListener([this](const std::string& path) { Forget(path); });
+}
+
+TextureCache::~TextureCache() { PictureRegistry::RemoveReleaseListener(releaseListener_); }
+
+bool TextureCache::Available(const std::string& path) const {
+    return PictureRegistry::Find(path) != nullptr || resources_.Exists(path);
+}
+
+SurfacePtr TextureCache::Pixels(const std::string& path) {
+    if (const Picture* picture = PictureRegistry::Find(path)) {
+        // A copy: a round image cuts its own pixels.
+        return SurfacePtr(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&picture->Surface())));
+    }
+    if (path.starts_with(PictureRegistry::PathPrefix)) return nullptr;  // a picture that has gone
+    const auto bytes = resources_.Load(path);
+    if (!bytes) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    // The generated pictures decode as ARGB already and need no copy.
+    if (!decoded || decoded->format->format == SDL_PIXELFORMAT_ARGB8888) return decoded;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
 TextureCache::Entry TextureCache::Upload(SurfacePtr surface) const {
@@ -72,18 +96,11 @@ TextureCache::Entry TextureCache::Upload(SurfacePtr surface) const {
 }
 
 TextureCache::Entry TextureCache::Load(const std::string& path, bool round) {
-    const auto bytes = resources_.Load(path);
-    if (!bytes) {
+    if (!Available(path)) {
         if (warned_.insert(path).second) Log::Warning("renderer: no picture at resource \"", path, "\"");
         return {};
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
-    // The generated pictures decode as ARGB already and need no copy.
-    SurfacePtr pixels(decoded && decoded->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? std::move(decoded)
-                          : SurfacePtr(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
-                                               : nullptr));
+    SurfacePtr pixels = Pixels(path);
     if (!pixels) {
         if (warned_.insert(path).second) Log::Warning("renderer: resource \"", path, "\" is not a picture: ", IMG_GetError());
         return {};
@@ -96,7 +113,7 @@ TextureCache::Entry* TextureCache::Find(const std::string& path, bool round) {
     const auto key = std::make_pair(path, round);
     Entry* entry = cache_.Find(key);
     // A picture that was missing is looked for again once the resources have it (a download).
-    if (!entry || (!entry->sprite.texture && resources_.Exists(path))) {
+    if (!entry || (!entry->sprite.texture && Available(path))) {
         Entry loaded = Load(path, round);
         const size_t bytes = static_cast<size_t>(loaded.sprite.width) * static_cast<size_t>(loaded.sprite.height) *
                              (loaded.pixels ? 8 : 4);
@@ -157,7 +174,6 @@ const SpriteTexture& TextureCache::Disc() {
 void TextureCache::Forget(const std::string& path) {
     cache_.Erase({path, false});
     cache_.Erase({path, true});
-    // Scaled copies of the old picture are dropped with the rest of that cache.
-    scaled_.Clear();
+    scaled_.EraseIf([&path](const auto& key) { return std::get<0>(key) == path; });
     warned_.erase(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Sprite textures decoded once from packaged resources (PNG, JPEG, BMP through SDL2_image) and
+// Sprite textures decoded once from packaged resources (PNG, JPEG, BMP through SDL2_image), or
+// made from the run-time pictures alive (PictureRegistry, dropped when the picture goes), and
 // kept, least recently used first out, within a bound. A round image uses a copy of its sprite
 // cut to the inscribed ellipse with a soft edge.
 #include <set>
@@ -23,6 +24,9 @@ class TextureCache {
 public:
     // The textures belong to `renderer` and must go before it: destroy the cache first.
     TextureCache(SDL_Renderer* renderer, const Resources& resources);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // Whether the renderer draws in software, where a scaled copy costs several times an
     // unscaled one: sprites drawn large at another size then get a copy at that size.
@@ -49,6 +53,8 @@ private:
     };
 
     Entry Load(const std::string& path, bool round);
+    SurfacePtr Pixels(const std::string& path);
+    bool Available(const std::string& path) const;
     Entry Upload(SurfacePtr surface) const;
     Entry Stretch(const Entry& base, int width, int height) const;
     Entry* Find(const std::string& path, bool round);
@@ -60,4 +66,5 @@ private:
     LruCache<std::tuple<std::string, bool, int, int>, Entry> scaled_;
     std::set<std::string> warned_;
     Entry disc_;
+    int releaseListener_ = 0;
 };

@@ -2,8 +2,11 @@
 
 HttpClient::RequestId FakeHttpClient::Send(HttpRequest request, DoneCallback done) {
     RequestId id = nextId_++;
+    // As the real client: a file:// address is read only for a request marked as a local file.
+    const bool refused = request.url.starts_with("file://") != request.localFile;
     sent_.push_back({id, std::move(request), true});
     callbacks_[id] = std::move(done);
+    if (refused) Fail(id, "a file:// address is read only as a local file");
     return id;
 }
 

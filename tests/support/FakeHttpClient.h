@@ -1,6 +1,8 @@
 #pragma once
 // HTTP in memory. Requests wait until the test answers them (Answer, Fail), and the answer is
 // delivered in the next Poll(), like the real client's. Tests read what was sent from Requests().
+// A request the real client refuses for its scheme (a file:// address not marked `localFile`, or
+// a local file from another address) fails at once, answered in the next Poll().
 #include <deque>
 #include <map>
 #include <optional>

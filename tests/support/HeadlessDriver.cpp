@@ -6,6 +6,7 @@
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/FakeDevice.h"
 #include "tests/support/FakeHttpClient.h"
+#include "tests/support/FakePicturePicker.h"
 #include "tests/support/MemorySettings.h"
 #include "tests/support/RecordingAudioBackend.h"
 
@@ -17,18 +18,21 @@ HeadlessDriver::HeadlessDriver() {
     auto device = std::make_unique<FakeDevice>();
     auto audio = std::make_unique<RecordingAudioBackend>();
     auto resources = std::make_unique<MemoryResources>();
+    auto picker = std::make_unique<FakePicturePicker>();
     settings_ = settings.get();
     credentials_ = credentials.get();
     http_ = http.get();
     device_ = device.get();
     audio_ = audio.get();
     resources_ = resources.get();
+    picker_ = picker.get();
     platform.settings = std::move(settings);
     platform.credentials = std::move(credentials);
     platform.http = std::move(http);
     platform.device = std::move(device);
     platform.audio = std::move(audio);
     platform.resources = std::move(resources);
+    platform.picker = std::move(picker);
     engine_ = std::make_unique<Engine>(std::move(platform));
 }
 

@@ -13,6 +13,7 @@ class MemorySettings;
 class FakeCredentialStore;
 class FakeHttpClient;
 class FakeDevice;
+class FakePicturePicker;
 class RecordingAudioBackend;
 
 class HeadlessDriver {
@@ -29,6 +30,7 @@ public:
     FakeDevice& Device() { return *device_; }
     RecordingAudioBackend& Audio() { return *audio_; }
     MemoryResources& Resources() { return *resources_; }
+    FakePicturePicker& Picker() { return *picker_; }
 
     void StepFrame(int64_t micros = FrameMicros);
     void StepFrames(int count, int64_t micros = FrameMicros);
@@ -57,5 +59,6 @@ private:
     FakeDevice* device_;
     RecordingAudioBackend* audio_;
     MemoryResources* resources_;
+    FakePicturePicker* picker_;
     std::unique_ptr<Engine> engine_;
 };

@@ -40,15 +40,36 @@ public:
                                                           node_->interfaces[0], &vtable, this, nullptr, nullptr);
         GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                       "org.freedesktop.DBus", "RequestName",
-                                                      g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
+                                                      g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u),
                                                       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
                                                       nullptr);
         if (owned) {
             guint32 result = 0;
             g_variant_get(owned, "(u)", &result);
-            ready_ = result == 1;
             g_variant_unref(owned);
+            // Tests run in parallel on one session bus: a fake portal of another test may hold the
+            // name, and this one queues until that test lets go of it.
+            ready_ = result == 1 || (result == 2 && WaitForName());
         }
+    }
+    bool WaitForName() {
+        const std::string self = g_dbus_connection_get_unique_name(connection_);
+        for (int tries = 0; tries < 1000; ++tries) {
+            GVariant* owner = g_dbus_connection_call_sync(
+                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+                g_variant_new("(s)", "org.freedesktop.portal.Desktop"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
+                -1, nullptr, nullptr);
+            bool mine = false;
+            if (owner) {
+                const gchar* name = nullptr;
+                g_variant_get(owner, "(&s)", &name);
+                mine = self == name;
+                g_variant_unref(owner);
+            }
+            if (mine) return true;
+            g_usleep(10'000);
+        }
+        return false;
     }
     ~FakePortal() {
         if (registration_) g_dbus_connection_unregister_object(connection_, registration_);

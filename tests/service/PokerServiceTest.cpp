@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "tests/service/HttpBackendTestServer.h"
 #include "tests/service/PokerServiceProcess.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 struct RecordingListener : MultiplayerListener {
@@ -127,6 +129,35 @@ TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
     EXPECT_EQ(backend->requests[0].target, "/api/GetBonus");
     EXPECT_EQ(backend->requests[0].body, "UserId=42&_CallerUserId=") << "and the caller's account: none yet";
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
+}
+
+TEST_F(PokerServiceTest, SignsInThroughPokerBackendWithTheServiceKey) {
+    ScopedTempDir dir;
+    const std::string keyFile = dir.File("service.key");
+    std::ofstream(keyFile) << "service-test-key-0123456789\n";
+    PokerServiceProcess backendProgram("poker-backend");
+    ASSERT_TRUE(backendProgram.Start({"--data", dir.File("data"), "--service-key-file", keyFile, "--quiet"}))
+        << backendProgram.Error();
+    const std::string backendAddress = "http://127.0.0.1:" + std::to_string(backendProgram.Port());
+    ASSERT_TRUE(service->Start({"--backend", backendAddress, "--service-key-file", keyFile, "--quiet"}))
+        << service->Error();
+    Player& player = ConnectedPlayer();
+    const std::map<std::string, std::string> guest{{"Name", "Guest"},  {"IsGuest", "1"},        {"Email", ""},
+                                                   {"Pic", ""},        {"DeviceId", "phone-1"}, {"DeviceType", "Linux"},
+                                                   {"FacebookId", ""}, {"DeviceToken", ""}};
+    ASSERT_TRUE(player.client->WebRpc("CreateProfile", guest));
+    ASSERT_TRUE(PumpUntil([&] { return !player.listener.answers.empty(); }));
+    // Account 1 is the computer players' house account, which the service had the back end make
+    // when it opened the tables.
+    EXPECT_NE(player.listener.answers[0].find(R"("IsActive":true,"UserId":"2")"), std::string::npos)
+        << player.listener.answers[0];
+    // The back end takes the caller's account from the service, which holds the key.
+    ASSERT_TRUE(player.client->WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "2"}}));
+    ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
+    EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
+        << player.listener.answers[1];
+    EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
+    EXPECT_EQ(backendProgram.Stop(), 0);
 }
 
 TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {

@@ -3,17 +3,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http.hpp>
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
-#include "backend/BackendHttpHandler.h"
-#include "engine/Log.h"
+#include "backend/BackendHttpConnection.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -24,25 +17,11 @@ using ErrorCode = boost::system::error_code;
 namespace {
 constexpr std::chrono::milliseconds kFirstAcceptBackoff{10};
 constexpr std::chrono::milliseconds kLongestAcceptBackoff{1000};
-constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
-class Connection;
+using Connection = BackendHttpConnection<beast::tcp_stream>;
+}  // namespace
 
-// What the connections reach of the server; it outlives the server while a connection holds it,
-// and says whether the server is still there.
-struct Shared {
-    BackendHttpHandler* handler = nullptr;
-    BackendHttpServer::Options options;
-    bool alive = true;
-    std::unordered_map<Connection*, std::weak_ptr<Connection>> open;
-    std::unordered_map<std::string, size_t> perAddress;
-};
-
-bool IsParseError(const ErrorCode& error) {
-    return error.category() == http::make_error_code(http::error::bad_target).category();
-}
-
-void SetHeaders(http::response<http::string_body>& response, const BackendHttpResponse& answer) {
+void BackendHttpWire::SetHeaders(http::response<http::string_body>& response, const BackendHttpResponse& answer) {
     response.set(http::field::server, "poker-backend");
     response.set(http::field::content_type, answer.ContentType);
     response.set(http::field::cache_control, answer.Cacheable ? "public, max-age=86400" : "no-store");
@@ -56,114 +35,6 @@ void SetHeaders(http::response<http::string_body>& response, const BackendHttpRe
     }
 }
 
-class Connection : public std::enable_shared_from_this<Connection> {
-public:
-    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
-        : stream_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)) {}
-
-    ~Connection() {
-        if (!shared_->alive) return;
-        shared_->open.erase(this);
-        if (--shared_->perAddress[address_] == 0) shared_->perAddress.erase(address_);
-    }
-
-    void Start() { ReadHeader(); }
-
-    void Stop() {
-        ErrorCode ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.close();
-    }
-
-private:
-    const BackendHttpServer::Options& Limits() const { return shared_->options; }
-
-    void ReadHeader() {
-        parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(Limits().maxHeaderBytes));
-        parser_->body_limit(Limits().maxBodyBytes);
-        stream_.expires_after(Limits().idleTimeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](ErrorCode error, size_t) { self->OnHeader(error); });
-    }
-
-    void OnHeader(const ErrorCode& error) {
-        if (!shared_->alive) return;
-        if (error) return Failed(error);
-        stream_.expires_after(Limits().requestTimeout);
-        const auto& header = parser_->get();
-        if (beast::iequals(header[http::field::expect], "100-continue") && !parser_->is_done()) {
-            asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
-                              [self = shared_from_this()](ErrorCode written, size_t) {
-                                  if (!self->shared_->alive) return;
-                                  if (written) return self->Stop();
-                                  self->ReadBody();
-                              });
-            return;
-        }
-        ReadBody();
-    }
-
-    void ReadBody() {
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](ErrorCode error, size_t) { self->OnRequest(error); });
-    }
-
-    // A request that broke a limit or does not parse is answered and its connection closed; one
-    // whose connection failed or timed out just ends.
-    void Failed(const ErrorCode& error) {
-        if (error == http::error::header_limit) return Refuse(431, "The request's header is too large.");
-        if (error == http::error::body_limit) return Refuse(413, "The request's body is too large.");
-        if (IsParseError(error) && error != http::error::end_of_stream && error != http::error::partial_message)
-            return Refuse(400, "Malformed request.");
-        Stop();
-    }
-
-    void Refuse(int status, const char* text) {
-        Log::Info("backend http: a request from ", address_, " refused (", status, "): ", text);
-        Write(BackendHttpResponses::Text(status, text), false, false);
-    }
-
-    void OnRequest(const ErrorCode& error) {
-        if (!shared_->alive) return;
-        if (error) return Failed(error);
-        const http::request<http::string_body>& request = parser_->get();
-        BackendHttpRequest exchange;
-        exchange.Method = std::string(request.method_string());
-        exchange.Target = std::string(request.target());
-        exchange.ContentType = std::string(request[http::field::content_type]);
-        exchange.ServiceKey = std::string(request[BackendHttpHandler::ServiceKeyHeader]);
-        exchange.Body = request.body();
-        const bool keepAlive = request.keep_alive();
-        const bool head = request.method() == http::verb::head;
-        Write(shared_->handler->Handle(exchange), keepAlive, head);
-    }
-
-    void Write(const BackendHttpResponse& answer, bool keepAlive, bool head) {
-        response_.emplace(static_cast<http::status>(answer.Status), 11);
-        SetHeaders(*response_, answer);
-        response_->keep_alive(keepAlive);
-        response_->body() = answer.Body;
-        response_->prepare_payload();
-        // HEAD: the length of what GET would send, and no body.
-        if (head) response_->body().clear();
-        stream_.expires_after(Limits().requestTimeout);
-        http::async_write(stream_, *response_, [self = shared_from_this(), keepAlive](ErrorCode error, size_t) {
-            if (!self->shared_->alive) return;
-            if (error || !keepAlive) return self->Stop();
-            self->ReadHeader();
-        });
-    }
-
-    beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    std::optional<http::response<http::string_body>> response_;
-    std::shared_ptr<Shared> shared_;
-    std::string address_;
-};
-}  // namespace
-
 class BackendHttpServer::Impl {
 public:
     Impl(BackendHttpHandler& handler, Options options, asio::io_context* io)
@@ -171,7 +42,7 @@ public:
           io_(io ? *io : *own_),
           acceptor_(io_),
           backoffTimer_(io_),
-          shared_(std::make_shared<Shared>()) {
+          shared_(std::make_shared<BackendHttpShared>()) {
         shared_->handler = &handler;
         shared_->options = options;
     }
@@ -226,7 +97,7 @@ public:
         ErrorCode ignored;
         acceptor_.close(ignored);
         backoffTimer_.cancel();
-        std::vector<std::shared_ptr<Connection>> open;
+        std::vector<std::shared_ptr<BackendHttpConnectionBase>> open;
         for (const auto& entry : shared_->open) {
             if (auto connection = entry.second.lock()) open.push_back(std::move(connection));
         }
@@ -268,7 +139,7 @@ private:
             return;
         }
         ++shared_->perAddress[address];
-        auto connection = std::make_shared<Connection>(std::move(socket), shared_, address);
+        auto connection = std::make_shared<Connection>(beast::tcp_stream(std::move(socket)), shared_, address);
         shared_->open.emplace(connection.get(), connection);
         connection->Start();
     }
@@ -278,7 +149,7 @@ private:
     tcp::acceptor acceptor_;
     asio::steady_timer backoffTimer_;
     std::chrono::milliseconds backoff_{0};
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<BackendHttpShared> shared_;
     std::string host_;
     uint16_t port_ = 0;
 };

@@ -26,10 +26,11 @@ public:
         size_t maxBodyBytes = 4u << 20;
         size_t maxConnections = 1024;
         size_t maxConnectionsPerAddress = 128;
-        // A connection that neither completes a request nor gets its answer out within this is
-        // closed; between requests, the wait for the next.
+        // A request's body and its answer must be through within this once its header is in.
         std::chrono::milliseconds requestTimeout{15'000};
-        std::chrono::milliseconds idleTimeout{30'000};
+        // The wait for a request's header, the next one on a kept connection included; longer than
+        // the service's gateway keeps an idle connection (30 s), so the gateway closes first.
+        std::chrono::milliseconds idleTimeout{60'000};
         // I/O handlers one Poll() runs at most.
         size_t handlerBudget = 4096;
     };

@@ -85,6 +85,11 @@ TEST(BackendOverHttp, TheTablesBankMovesChipsOnPokerBackend) {
     EXPECT_FALSE(bank.CashOut(*house, holdem::ChipKind::Fun, Decimal(1), "Room A")) << "the table holds nothing";
     EXPECT_FALSE(bank.BuyIn("not-an-id", holdem::ChipKind::Cash, Decimal(1), "Room A"));
 
+    // A back end that is not there refuses too, within the timeout.
+    HttpTableBank nowhere("http://127.0.0.1:1", PokerBackend::Key, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(nowhere.CashOut(*house, holdem::ChipKind::Fun, Decimal(1), "Room A"));
+    EXPECT_FALSE(nowhere.HouseAccount(Decimal(1000)));
+
     HttpTableBank intruder(backend.Address(), "a-guessed-key-0123456789");
     EXPECT_FALSE(intruder.HouseAccount(Decimal(1000)));
     EXPECT_FALSE(intruder.BuyIn(*house, holdem::ChipKind::Fun, Decimal(1), "Room A"));

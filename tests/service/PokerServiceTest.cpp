@@ -185,7 +185,12 @@ TEST_F(PokerServiceTest, RefusesUnsafeOrMalformedListenAddresses) {
                                                            {"--listen", "127.0.0.1:99999"},
                                                            {"--bogus"},
                                                            {"--store-key", "abc"},
-                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"}};
+                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"},
+                                                           {"--backend", "http://127.0.0.1:1", "--web", "127.0.0.1:0"},
+                                                           {"--service-key-file", "/tmp/none"},
+                                                           {"--backend", "http://127.0.0.1:1", "--service-key-file",
+                                                            "/nonexistent/key"},
+                                                           {"--web", "0.0.0.0:0"}};
     for (const auto& arguments : refused) {
         PokerServiceProcess refusing;
         EXPECT_FALSE(refusing.Start(arguments)) << arguments[0] << " " << arguments.back();

@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
         std::cerr << "poker-service: " << keyError << "\n";
         return 2;
     }
+    if (!publicAddress.empty() && publicAddress.rfind("http://", 0) != 0 && publicAddress.rfind("https://", 0) != 0) {
+        std::cerr << "poker-service: --public-address takes http://... or https://...\n";
+        return 2;
+    }
     ListenAddress web{"127.0.0.1", 0};
     if (!webText.empty() && !ListenAddress::Parse(webText, web)) {
         std::cerr << "poker-service: --web takes HOST:PORT, not \"" << webText << "\"\n";

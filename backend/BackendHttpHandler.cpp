@@ -85,10 +85,10 @@ BackendHttpResponse BackendHttpHandler::Route(const BackendHttpRequest& request,
     const std::string& path = target.Path;
     const bool get = request.Method == "GET" || request.Method == "HEAD";
     const bool post = request.Method == "POST";
-    const auto either = [&](auto&& onGet, auto&& onPost) -> BackendHttpResponse {
-        if (get) return onGet();
-        if (post) return onPost();
-        return WrongMethod("GET, HEAD, POST");
+    // The pages whose form posts back to their own address.
+    const auto page = [&](auto&& onEither) -> BackendHttpResponse {
+        if (!get && !post) return WrongMethod("GET, HEAD, POST");
+        return onEither();
     };
     const auto postOnly = [&](auto&& onPost) -> BackendHttpResponse {
         if (!post) return WrongMethod("POST");
@@ -112,13 +112,8 @@ BackendHttpResponse BackendHttpHandler::Route(const BackendHttpRequest& request,
     if (path == "/Home/ResendEmail") return getOnly([&] { return ResendEmailPage(request, target); });
     if (path == "/PrivacyPolicy/Index") return getOnly([&] { return PrivacyPolicyPage(); });
     if (path == "/Home/BuyChips") return getOnly([&] { return BuyChipsPage(request, target); });
-    if (path == "/Home/VerifyEmail") {
-        return either([&] { return VerifyEmailPage(request, target); }, [&] { return VerifyEmailPage(request, target); });
-    }
-    if (path == "/Home/ResetPassword") {
-        return either([&] { return ResetPasswordPage(request, target); },
-                      [&] { return ResetPasswordPage(request, target); });
-    }
+    if (path == "/Home/VerifyEmail") return page([&] { return VerifyEmailPage(request, target); });
+    if (path == "/Home/ResetPassword") return page([&] { return ResetPasswordPage(request, target); });
     const std::string avatars = std::string("/") + AvatarFolder + "/";
     const std::string uploads = std::string("/") + UploadFolder + "/";
     if (path.starts_with(avatars)) {

@@ -9,7 +9,8 @@ class PictureCheck {
 public:
     enum class Kind { Png, Jpeg };
 
-    static constexpr unsigned MaxSide = 4096;
+    // Decoding a picture takes memory in proportion to its area; the client sends at most 1024.
+    static constexpr unsigned MaxSide = 2048;
 
     static std::optional<Kind> Check(std::string_view bytes);
     // The file extension and Content-Type of a kind.

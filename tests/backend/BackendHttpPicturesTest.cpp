@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backend/PictureCheck.h"
 #include "backend/UploadRecords.h"
 #include "engine/json/Json.h"
 #include "net/WebRpcConstants.h"
@@ -86,6 +87,8 @@ TEST(BackendHttpUpload, AnUploadIsRefusedWithoutTheSessionKeyOrAPicture) {
         {"a cut jpeg", with("Image", TestPictures::Base64(cut)), 400},
         {"a png's header only", with("Image", TestPictures::Base64(pngHeaderOnly)), 400},
         {"no base64", with("Image", "not base64 at all!"), 400},
+        {"wider than the limit", with("Image", TestPictures::Base64(TestPictures::Png(PictureCheck::MaxSide + 1, 1))),
+         400},
         {"too large", with("Image", TestPictures::Base64(std::string(20u << 10, 'x'))), 413},
     };
     for (const Case& refused : cases) {

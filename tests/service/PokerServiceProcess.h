@@ -129,6 +129,15 @@ public:
         return WEXITSTATUS(status);
     }
 
+    // Reads the program's output (bounded) until it holds `text`; false when it does not come.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (stdout_.find(text) == std::string::npos) {
+            if (!ReadSome(deadline)) return false;
+        }
+        return true;
+    }
+
     uint16_t Port() const { return port_; }
     pid_t Pid() const { return pid_; }
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_); }

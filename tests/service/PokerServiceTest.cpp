@@ -1,5 +1,6 @@
 // The poker-service program as a child process on 127.0.0.1, reached over WebSocket by the real
 // multiplayer client.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +37,18 @@ struct RecordingListener : MultiplayerListener {
     std::vector<std::string> events;
     std::vector<std::string> answers;
 };
+
+// The status of a GET of `url`, 0 when nothing answered.
+long HttpGet(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10'000L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    long status = 0;
+    if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    return status;
+}
 
 int64_t SteadyMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -175,6 +188,16 @@ TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {
     ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
     EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
         << "signed in as account 2: " << player.listener.answers[1];
+
+    // The back end inside serves its pages and pictures on a loopback port of its own, on the same
+    // main loop as the WebSocket server.
+    const std::string announced = "poker-service back end on ";
+    ASSERT_TRUE(service->WaitForOutput(announced + "http://127.0.0.1:")) << service->Stdout();
+    const size_t from = service->Stdout().find(announced) + announced.size();
+    const std::string web = service->Stdout().substr(from, service->Stdout().find('\n', from) - from);
+    EXPECT_EQ(HttpGet(web + "/PrivacyPolicy/Index"), 200);
+    EXPECT_EQ(HttpGet(web + "/avatars/poker-1.png"), 200);
+    EXPECT_EQ(HttpGet(web + "/avatars/..%2Fbackend.db"), 404);
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "app/InProcessBackend.h"
 #include "app/HttpTableBank.h"
+#include "app/InProcessBackend.h"
 #include "app/LedgerTableBank.h"
 #include "app/ListenAddress.h"
 #include "app/ServiceKeySetting.h"
@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string keyError;
-    const std::optional<std::string> serviceKey =
-        backend.empty() ? std::optional<std::string>("") : ServiceKeySetting::Read(serviceKeyFile, keyError);
+    const std::optional<std::string> serviceKey = backend.empty() ? std::optional<std::string>("")
+                                                                  : ServiceKeySetting::Read(serviceKeyFile, keyError);
     if (!serviceKey) {
         std::cerr << "poker-service: " << keyError << "\n";
         return 2;

@@ -24,11 +24,11 @@ uint32_t Hash(const std::string& text) {
 Colour FromHue(uint32_t hue, double light) {
     const double h = (hue % 360) / 60.0;
     const double x = 1 - std::fabs(std::fmod(h, 2.0) - 1);
-    double r = 0, g = 0, b = 0;
-    if (h < 1) { r = 1; g = x; } else if (h < 2) { r = x; g = 1; } else if (h < 3) { g = 1; b = x; }
-    else if (h < 4) { g = x; b = 1; } else if (h < 5) { r = x; b = 1; } else { r = 1; b = x; }
+    // The hue's sixth of the colour wheel, and where in it.
+    const double sectors[6][3] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
+    const double* rgb = sectors[static_cast<int>(h) % 6];
     const auto level = [light](double v) { return static_cast<uint8_t>(std::lround(255 * (0.25 + 0.6 * v) * light)); };
-    return {level(r), level(g), level(b)};
+    return {level(rgb[0]), level(rgb[1]), level(rgb[2])};
 }
 
 // A plain file name of letters, digits, '-' and '_' with ".png": nothing outside the folder.

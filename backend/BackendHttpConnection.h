@@ -100,13 +100,13 @@ private:
         Arm(Limits().requestTimeout);
         const auto& header = parser_->get();
         if (boost::beast::iequals(header[http::field::expect], "100-continue") && !parser_->is_done()) {
-            boost::asio::async_write(stream_,
-                                     boost::asio::buffer(BackendHttpWire::Continue, sizeof BackendHttpWire::Continue - 1),
-                                     [self = Self()](ErrorCode written, size_t) {
-                                         if (!self->shared_->alive) return;
-                                         if (written) return self->Stop();
-                                         self->ReadBody();
-                                     });
+            boost::asio::async_write(
+                stream_, boost::asio::buffer(BackendHttpWire::Continue, sizeof BackendHttpWire::Continue - 1),
+                [self = Self()](ErrorCode written, size_t) {
+                    if (!self->shared_->alive) return;
+                    if (written) return self->Stop();
+                    self->ReadBody();
+                });
             return;
         }
         ReadBody();

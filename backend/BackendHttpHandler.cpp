@@ -73,11 +73,13 @@ BackendHttpResponse BackendHttpHandler::Handle(const BackendHttpRequest& request
     const size_t question = raw.find('?');
     Target target{raw.substr(0, question), question == std::string::npos ? std::string() : raw.substr(question + 1)};
     for (const char c : target.Path) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return BackendHttpResponses::Text(400, "Malformed request.");
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return BackendHttpResponses::Text(400, "Malformed request.");
     }
     BackendHttpResponse response = Route(request, target);
     // The path only: queries and bodies carry passes and keys.
-    if (response.Status >= 400) Log::Info("backend http: ", request.Method, " ", target.Path, " answered ", response.Status);
+    if (response.Status >= 400)
+        Log::Info("backend http: ", request.Method, " ", target.Path, " answered ", response.Status);
     return response;
 }
 

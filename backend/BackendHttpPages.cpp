@@ -43,19 +43,22 @@ BackendHttpResponse BackendHttpHandler::ResendEmailPage(const BackendHttpRequest
     const std::string& email = form->at("e");
     const BackendAnswer answer = service_.ResendAddressConfirmation(email);
     if (answer.ReturnCode != 0) return Message(answer.ReturnCode, "Confirmation mail", answer.Answer);
-    return Html(200, HtmlPage::Write("Confirmation mail", HtmlPage::Paragraph("Address: " + email) +
-                                                             HtmlPage::Paragraph(answer.Answer)));
+    return Html(200, HtmlPage::Write("Confirmation mail",
+                                     HtmlPage::Paragraph("Address: " + email) + HtmlPage::Paragraph(answer.Answer)));
 }
 
 BackendHttpResponse BackendHttpHandler::PrivacyPolicyPage() {
     const std::string body =
-        HtmlPage::Paragraph("This game keeps what it needs to run your account: your name and nickname, your e-mail "
-                            "address when you sign in with one, your picture, your chips and their history, and "
-                            "the type and token of the device you play on.") +
-        HtmlPage::Paragraph("Passwords are kept only as salted hashes, session keys and mailed links only as "
-                            "digests. Other players at your table see your nickname, picture and chips.") +
-        HtmlPage::Paragraph("Nothing is sold or given to anyone else. To have your account removed, write to the "
-                            "operator of this server from the address you signed up with.");
+        HtmlPage::Paragraph(
+            "This game keeps what it needs to run your account: your name and nickname, your e-mail "
+            "address when you sign in with one, your picture, your chips and their history, and "
+            "the type and token of the device you play on.") +
+        HtmlPage::Paragraph(
+            "Passwords are kept only as salted hashes, session keys and mailed links only as "
+            "digests. Other players at your table see your nickname, picture and chips.") +
+        HtmlPage::Paragraph(
+            "Nothing is sold or given to anyone else. To have your account removed, write to the "
+            "operator of this server from the address you signed up with.");
     return Html(200, HtmlPage::Write("Privacy policy", body));
 }
 

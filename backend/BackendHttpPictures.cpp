@@ -67,9 +67,7 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
     return !error;
 }
 
-const char* ContentTypeOf(std::string_view name) {
-    return name.ends_with(".png") ? "image/png" : "image/jpeg";
-}
+const char* ContentTypeOf(std::string_view name) { return name.ends_with(".png") ? "image/png" : "image/jpeg"; }
 }  // namespace
 
 bool BackendHttpHandler::IsPictureFileName(std::string_view name) {
@@ -90,8 +88,8 @@ BackendHttpResponse BackendHttpHandler::Upload(const BackendHttpRequest& request
     const std::string& userId = form->at("UserId");
     const auto key = form->find("SessionKey");
     // Anyone may post any UserId: the account's current session key proves who uploads.
-    const std::optional<Account> account =
-        key == form->end() ? std::nullopt : service_.SessionAccount(userId, key->second);
+    const std::optional<Account> account = key == form->end() ? std::nullopt
+                                                              : service_.SessionAccount(userId, key->second);
     if (!account) return Answer(403, false, "Please sign in again to change your picture.");
     const std::optional<std::string> bytes = FromBase64(form->at("Image"), settings_.MaxPictureBytes);
     if (!bytes) {
@@ -114,8 +112,7 @@ BackendHttpResponse BackendHttpHandler::Upload(const BackendHttpRequest& request
                   service_.PublicAddress() + BackendService::PicturePath + name);
 }
 
-BackendHttpResponse BackendHttpHandler::Picture(const std::string& folder,
-                                                std::string_view name) {
+BackendHttpResponse BackendHttpHandler::Picture(const std::string& folder, std::string_view name) {
     // A plain file name only: no folder, no "..", no escape; nothing outside the picture folder.
     if (!IsPictureFileName(name)) return BackendHttpResponses::Text(404, "Not found.");
     const fs::path path = fs::path(settings_.PictureFolder) / folder / std::string(name);

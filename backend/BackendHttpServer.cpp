@@ -133,7 +133,8 @@ private:
         const std::string address = error ? "unknown peer" : remote.address().to_string();
         const Options& options = shared_->options;
         if (shared_->open.size() >= options.maxConnections ||
-            (shared_->perAddress.count(address) != 0 && shared_->perAddress[address] >= options.maxConnectionsPerAddress)) {
+            (shared_->perAddress.count(address) != 0 &&
+             shared_->perAddress[address] >= options.maxConnectionsPerAddress)) {
             Log::Warning("backend http: refusing a connection from ", address, ": too many connections");
             socket.close(error);
             return;

@@ -38,8 +38,8 @@ BackendHttpResponse BackendHttpHandler::TableMove(const BackendHttpRequest& requ
     if (!account || !chips || !amount || !IsTableName(table))
         return BackendHttpResponses::Text(400, "AccountId, Chips, Amount and Table must be given and well-formed.");
     ChipLedger& ledger = service_.Ledger();
-    const Result<LedgerEntry, LedgerError> moved =
-        buyIn ? ledger.BuyIn(*account, *chips, *amount, table) : ledger.CashOut(*account, *chips, *amount, table);
+    const Result<LedgerEntry, LedgerError> moved = buyIn ? ledger.BuyIn(*account, *chips, *amount, table)
+                                                         : ledger.CashOut(*account, *chips, *amount, table);
     if (!moved) {
         const int status = moved.Error() == LedgerError::Storage ? 500 : 409;
         return BackendHttpResponses::Text(status, LedgerErrorText(moved.Error()));
@@ -52,7 +52,8 @@ BackendHttpResponse BackendHttpHandler::HouseAccount(const BackendHttpRequest& r
     const std::optional<HttpForm::Fields> form = FormOf(request, target);
     if (!form || form->size() != 1) return BackendHttpResponses::Text(400, "Malformed form.");
     const std::optional<Decimal> floor = Decimal::Parse(Field(*form, "Floor"));
-    if (!floor || *floor > ChipLedger::MaxChips()) return BackendHttpResponses::Text(400, "Floor must be a chip amount.");
+    if (!floor || *floor > ChipLedger::MaxChips())
+        return BackendHttpResponses::Text(400, "Floor must be a chip amount.");
     const std::optional<std::string> house = ::HouseAccount::Ensure(service_.AccountStore(), service_.Ledger(), *floor);
     if (!house) return BackendHttpResponses::Text(500, "The computer players' account could not be made.");
     return BackendHttpResponses::Text(200, *house);

@@ -20,7 +20,7 @@ BackendAnswer BackendService::SignInWithPass(const std::string& pass) {
         // A blocked account: the record would say so, but the start-up stores any record it reads.
         Log::Info("backend: account ", signedIn->User.Id, " may not play; its pass sign-in refused");
         return BackendAnswer{NotAllowed, signedIn->User.BlockMessage.empty() ? "This account is blocked."
-                                                                              : signedIn->User.BlockMessage};
+                                                                             : signedIn->User.BlockMessage};
     }
     const std::optional<Records::UserPojo> user = UserOf(signedIn.Value());
     if (!user) return BackendAnswer{Failed, AccountErrorText(AccountError::Storage)};
@@ -30,7 +30,8 @@ BackendAnswer BackendService::SignInWithPass(const std::string& pass) {
 
 BackendAnswer BackendService::ResendAddressConfirmation(const std::string& email) {
     const char* sent = "If an account uses this address and waits for its confirmation, we have sent it a new link.";
-    if (!AccountRules::NormalisedEmail(email)) return BackendAnswer{BadRequest, AccountErrorText(AccountError::InvalidEmail)};
+    if (!AccountRules::NormalisedEmail(email))
+        return BackendAnswer{BadRequest, AccountErrorText(AccountError::InvalidEmail)};
     const std::optional<Account> account = accounts_.FindByEmail(email);
     if (!account || account->Type != Account::Kind::Email || account->EmailVerified || account->Blocked)
         return BackendAnswer{0, sent};

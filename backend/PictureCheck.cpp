@@ -2,11 +2,11 @@
 
 #include <png.h>
 // libjpeg's header needs FILE and size_t declared before it.
-#include <cstdio>
-#include <csetjmp>
-#include <cstring>
 #include <jpeglib.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {

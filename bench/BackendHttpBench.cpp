@@ -33,7 +33,7 @@ int64_t SteadyMicros() {
 }
 
 Map GuestMap(const std::string& deviceId) {
-    return {{"Name", "Guest"},      {"IsGuest", "1"},        {"Email", ""},        {"Pic", ""},
+    return {{"Name", "Guest"},      {"IsGuest", "1"},        {"Email", ""},      {"Pic", ""},
             {"DeviceId", deviceId}, {"DeviceType", "Linux"}, {"FacebookId", ""}, {"DeviceToken", ""}};
 }
 
@@ -159,7 +159,8 @@ void BM_CallsOverHttpWith200Players(benchmark::State& state) {
     }
     std::sort(latencies.begin(), latencies.end());
     const auto percentile = [&](double p) {
-        return static_cast<double>(latencies[static_cast<size_t>(p * static_cast<double>(latencies.size() - 1))]) / 1000.0;
+        return static_cast<double>(latencies[static_cast<size_t>(p * static_cast<double>(latencies.size() - 1))]) /
+               1000.0;
     };
     state.counters["calls_per_s"] = static_cast<double>(latencies.size()) / (static_cast<double>(busyMicros) / 1e6);
     state.counters["p50_ms"] = percentile(0.50);

@@ -12,8 +12,9 @@ using Form = std::map<std::string, std::string>;
 
 // A registered e-mail account waiting for its address; the pass of its confirmation mail.
 std::string RegisterAndGetPass(BackendHttpTestBed& bed, const std::string& email) {
-    const BackendAnswer registered = bed.backend.Call(
-        WebRpcConstants::CREATE_PROFILE, BackendServiceTestBed::WebMap("USERID", email, "secret-1", "Ada"), std::nullopt);
+    const BackendAnswer registered = bed.backend.Call(WebRpcConstants::CREATE_PROFILE,
+                                                      BackendServiceTestBed::WebMap("USERID", email, "secret-1", "Ada"),
+                                                      std::nullopt);
     EXPECT_EQ(registered.ReturnCode, 0) << registered.Answer;
     const std::vector<std::string> mails = bed.backend.Mails();
     return mails.empty() ? "" : BackendServiceTestBed::LinkValue(mails.back(), BackendService::VerifyEmailPath);
@@ -26,8 +27,8 @@ TEST(BackendHttpCalls, OnlyTheServiceKeyMayMakeBackEndCalls) {
         form[WebRpcCaller::PARAMETER] = "";
         return form;
     }();
-    for (const std::string& headers : {std::string(), std::string("X-Service-Key: wrong-key-0123456789\r\n"),
-                                       std::string("X-Service-Key: \r\n")}) {
+    for (const std::string& headers :
+         {std::string(), std::string("X-Service-Key: wrong-key-0123456789\r\n"), std::string("X-Service-Key: \r\n")}) {
         const HttpReply refused = bed.Post("/api/CreateProfile", guest, headers);
         EXPECT_EQ(refused.Status, 403) << headers;
     }
@@ -46,7 +47,8 @@ TEST(BackendHttpCalls, OnlyTheServiceKeyMayMakeBackEndCalls) {
                   {WebRpcCaller::PARAMETER, *user->UserId}};
     EXPECT_EQ(bed.PostAsService("/api/getuserdatanew", userData).Status, 200);
     userData[WebRpcCaller::PARAMETER] = "";
-    EXPECT_EQ(bed.PostAsService("/api/getuserdatanew", userData).Status, 403) << "the back end's own refusal passes through";
+    EXPECT_EQ(bed.PostAsService("/api/getuserdatanew", userData).Status, 403)
+        << "the back end's own refusal passes through";
     EXPECT_EQ(bed.PostAsService("/api/UpdatePoints", {{"UserId", *user->UserId}}).Status, 404);
     EXPECT_EQ(bed.PostAsService("/api/get.user", {}).Status, 404);
 }
@@ -62,12 +64,11 @@ TEST(BackendHttpCalls, AServiceWithoutAKeySettingHasNoCaller) {
 TEST(BackendHttpCalls, AMalformedFormIsRefusedBeforeTheCall) {
     BackendHttpTestBed bed;
     const std::string key = std::string("X-Service-Key: ") + BackendHttpTestBed::ServiceKey + "\r\n";
-    for (const std::string& body : {std::string("a=%zz"), std::string("a=1&a=2"), std::string("novalue"),
-                                    std::string("=x")}) {
-        const HttpReply reply =
-            bed.Send("POST /api/getholdemtablelist HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + key +
-                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n\r\n" + body);
+    for (const std::string& body :
+         {std::string("a=%zz"), std::string("a=1&a=2"), std::string("novalue"), std::string("=x")}) {
+        const HttpReply reply = bed.Send("POST /api/getholdemtablelist HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                                         key + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                         std::to_string(body.size()) + "\r\n\r\n" + body);
         EXPECT_EQ(reply.Status, 400) << body;
     }
     const HttpReply json = bed.Send("POST /api/getholdemtablelist HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + key +
@@ -156,7 +157,8 @@ TEST(BackendHttpPages, ResendEmailMailsAnUnconfirmedAccountWithinItsLimitAndEsca
     ASSERT_EQ(sent.Status, 200);
     EXPECT_EQ(sent.Header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(bed.backend.Mails().size(), mails + 1);
-    const std::string pass = BackendServiceTestBed::LinkValue(bed.backend.Mails().back(), BackendService::VerifyEmailPath);
+    const std::string pass =
+        BackendServiceTestBed::LinkValue(bed.backend.Mails().back(), BackendService::VerifyEmailPath);
     EXPECT_EQ(bed.Post("/api/Emailpass", {{"email", pass}}).Status, 200) << "the new link works";
 
     // Confirmed now: nothing more is sent, and the page says the same.
@@ -209,15 +211,19 @@ TEST(BackendHttpPages, TheResetLinkSetsANewPasswordOnce) {
     ASSERT_FALSE(pass.empty());
 
     EXPECT_EQ(bed.Get("/Home/ResetPassword?p=" + pass).Status, 200);
-    EXPECT_EQ(bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-1"}, {"again", "other"}}).Status, 400);
+    EXPECT_EQ(bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-1"}, {"again", "other"}}).Status,
+              400);
     EXPECT_EQ(bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "short"}, {"again", "short"}}).Status, 400);
-    EXPECT_EQ(bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-1"}, {"again", "new-pass-1"}}).Status,
-              200);
-    EXPECT_EQ(bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-2"}, {"again", "new-pass-2"}}).Status,
-              403);
+    EXPECT_EQ(
+        bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-1"}, {"again", "new-pass-1"}}).Status,
+        200);
+    EXPECT_EQ(
+        bed.Post("/Home/ResetPassword", {{"p", pass}, {"password", "new-pass-2"}, {"again", "new-pass-2"}}).Status,
+        403);
 
-    const BackendAnswer login = bed.backend.Call(
-        WebRpcConstants::CREATE_PROFILE, BackendServiceTestBed::WebMap("LOGIN", "di@example.com", "new-pass-1"), std::nullopt);
+    const BackendAnswer login = bed.backend.Call(WebRpcConstants::CREATE_PROFILE,
+                                                 BackendServiceTestBed::WebMap("LOGIN", "di@example.com", "new-pass-1"),
+                                                 std::nullopt);
     const auto user = BackendServiceTestBed::Read<JsonUtils::UserPojo>(login, true);
     EXPECT_TRUE(user && user->IsActive) << login.Answer;
 }

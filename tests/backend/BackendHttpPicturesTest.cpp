@@ -111,7 +111,8 @@ TEST(BackendHttpPictures, TheCatalogueIsServedAsPngs) {
         EXPECT_EQ(reply.Body.substr(0, 8), "\x89PNG\r\n\x1a\n");
     }
     const std::string file = bed.backend.service->AvatarFiles().front();
-    const HttpReply head = bed.Send("HEAD /avatars/" + file + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", true);
+    const HttpReply head =
+        bed.Send("HEAD /avatars/" + file + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", true);
     EXPECT_EQ(head.Status, 200);
     EXPECT_EQ(std::stoul(head.Header("Content-Length")), fs::file_size(fs::path(bed.pictureFolder) / "avatars" / file));
 }
@@ -121,12 +122,13 @@ TEST(BackendHttpPictures, NothingOutsideThePictureFoldersIsServed) {
     // A file beside the pictures, and a link to it planted among them.
     std::ofstream(fs::path(bed.pictureFolder) / "secret.png") << "secret";
     fs::create_directories(fs::path(bed.pictureFolder) / "uploads" / "avatar");
-    fs::create_symlink(bed.backend.dir.File("backend.db"), fs::path(bed.pictureFolder) / "uploads" / "avatar" / "db.png");
-    for (const char* target : {
-             "/avatars/../secret.png", "/avatars/..%2fsecret.png", "/avatars/%2e%2e/secret.png",
-             "/uploads/avatar/../../backend.db", "/uploads/avatar/db.png", "/avatars//etc/passwd",
-             "/avatars/", "/avatars/.png", "/avatars/x.svg", "/avatars/poker-1.png/", "/avatars/poker-1.png%00.txt",
-             "/uploads/avatar/missing.jpg", "/uploads/secret.png", "/secret.png"}) {
+    fs::create_symlink(bed.backend.dir.File("backend.db"),
+                       fs::path(bed.pictureFolder) / "uploads" / "avatar" / "db.png");
+    for (const char* target :
+         {"/avatars/../secret.png", "/avatars/..%2fsecret.png", "/avatars/%2e%2e/secret.png",
+          "/uploads/avatar/../../backend.db", "/uploads/avatar/db.png", "/avatars//etc/passwd", "/avatars/",
+          "/avatars/.png", "/avatars/x.svg", "/avatars/poker-1.png/", "/avatars/poker-1.png%00.txt",
+          "/uploads/avatar/missing.jpg", "/uploads/secret.png", "/secret.png"}) {
         const HttpReply reply = bed.Get(target);
         EXPECT_EQ(reply.Status, 404) << target;
         EXPECT_EQ(reply.Body.find("SQLite"), std::string::npos) << target;

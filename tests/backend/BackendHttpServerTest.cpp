@@ -34,15 +34,16 @@ TEST(BackendHttpServer, AnOversizedHeaderOrBodyIsRefusedUnread) {
 
     // Stated too long: refused at the header, before the body comes.
     auto stated = bed.Connect();
-    ASSERT_TRUE(stated->Write("POST /api/Emailpass HTTP/1.1\r\nHost: x\r\nContent-Type: "
-                              "application/x-www-form-urlencoded\r\nContent-Length: 999999999\r\n\r\n"));
+    ASSERT_TRUE(
+        stated->Write("POST /api/Emailpass HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                      "application/x-www-form-urlencoded\r\nContent-Length: 999999999\r\n\r\n"));
     EXPECT_EQ(stated->Read().Status, 413);
     EXPECT_TRUE(stated->ClosedByServer());
 
     // Sent in chunks past the limit: refused, and the guest it would make is not made.
-    std::string chunked = "POST /api/CreateProfile HTTP/1.1\r\nHost: x\r\nX-Service-Key: " +
-                          std::string(BackendHttpTestBed::ServiceKey) +
-                          "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string chunked =
+        "POST /api/CreateProfile HTTP/1.1\r\nHost: x\r\nX-Service-Key: " + std::string(BackendHttpTestBed::ServiceKey) +
+        "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n";
     const std::string form = BackendHttpTestBed::FormOf(BackendServiceTestBed::GuestMap("chunked-device")) + "&Pad=";
     char size[16];
     std::snprintf(size, sizeof size, "%zx\r\n", form.size());
@@ -74,9 +75,10 @@ TEST(BackendHttpServer, ABodyAfterExpectContinueIsAskedFor) {
     BackendHttpTestBed bed;
     auto connection = bed.Connect();
     const std::string body = "email=0123";
-    ASSERT_TRUE(connection->Write("POST /api/Emailpass HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: "
-                                  "application/x-www-form-urlencoded\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\n\r\n"));
+    ASSERT_TRUE(
+        connection->Write("POST /api/Emailpass HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: "
+                          "application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n"));
     EXPECT_EQ(connection->Read().Status, 100);
     ASSERT_TRUE(connection->Write(body));
     EXPECT_EQ(connection->Read().Status, 403) << "the pass is no pass, but the request was read whole";

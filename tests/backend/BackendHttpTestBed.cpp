@@ -18,7 +18,8 @@ namespace {
 constexpr std::chrono::seconds kWaitLimit{10};
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 }  // namespace
@@ -92,7 +93,8 @@ HttpReply RawHttpConnection::Read(bool head) {
     reply.Status = std::atoi(status.c_str() + 9);
     while (line != std::string::npos) {
         const size_t next = header.find("\r\n", line + 2);
-        const std::string field = header.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
+        const std::string field =
+            header.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
         const size_t colon = field.find(':');
         if (colon != std::string::npos) {
             std::string value = field.substr(colon + 1);
@@ -101,7 +103,10 @@ HttpReply RawHttpConnection::Read(bool head) {
         }
         line = next;
     }
-    const size_t length = head || reply.Status == 100 ? 0 : std::stoul(reply.Header("Content-Length").empty() ? "0" : reply.Header("Content-Length"));
+    const size_t length =
+        head || reply.Status == 100
+            ? 0
+            : std::stoul(reply.Header("Content-Length").empty() ? "0" : reply.Header("Content-Length"));
     while (buffer_.size() < length) {
         if (!Fill()) break;
     }
@@ -176,7 +181,8 @@ size_t BackendHttpTestBed::UploadCount() const {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(pictureFolder) / BackendHttpHandler::UploadFolder;
     size_t count = 0;
-    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
         ++count;
     return count;
 }

@@ -1,11 +1,11 @@
 #include "tests/backend/TestPictures.h"
 
+#include <jpeglib.h>
 #include <png.h>
 #include <sodium.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <vector>
 
 namespace TestPictures {

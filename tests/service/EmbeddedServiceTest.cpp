@@ -53,7 +53,8 @@ TEST(EmbeddedServiceTest, TheGamesClientReachesTheServiceOnTheEnginesFrames) {
 
 TEST(EmbeddedServiceTest, TheBackEndInsideServesHttpOnALoopbackPortOfItsOwn) {
     ScopedTempDir dir;
-    EmbeddedService embedded(MultiplayerServiceHost::Settings(), FrameServiceClient::Settings(), [] { return int64_t{0}; });
+    EmbeddedService embedded(MultiplayerServiceHost::Settings(), FrameServiceClient::Settings(),
+                             [] { return int64_t{0}; });
     BackendService::Settings settings;
     settings.PasswordCost = PasswordHasher::Cost::Minimum;
     ASSERT_FALSE(embedded.StartBackend(dir.File("backend"), settings));

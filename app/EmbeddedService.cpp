@@ -33,6 +33,12 @@ std::optional<std::string> EmbeddedService::StartBackend(const std::string& data
     return InProcessBackend::Start(host_, dataFolder, std::move(settings), backend_);
 }
 
+std::optional<std::string> EmbeddedService::ServeBackend() {
+    if (!backend_) return std::string("the back end has not started");
+    // Nothing but this process calls the back end as the service: it gets no key.
+    return backend_->Serve("127.0.0.1", 0, "");
+}
+
 void EmbeddedService::OpenTables(ChipLedger& ledger, holdem::TexasHoldemSettings settings) {
     // The rooms of the tables opened first hold on to them.
     if (tables_) {
@@ -45,6 +51,7 @@ void EmbeddedService::OpenTables(ChipLedger& ledger, holdem::TexasHoldemSettings
 }
 
 void EmbeddedService::Poll() {
+    if (backend_) backend_->Poll();
     transport_.Poll();
     host_.Tick(clock_());
     client_->Service();

@@ -41,6 +41,12 @@ public:
     // Web remote calls go to the web back end, run in this process on the database in
     // `dataFolder`; why not, when it cannot start.
     std::optional<std::string> StartBackend(const std::string& dataFolder, BackendService::Settings settings);
+    // Serves the back end's HTTP end points on a loopback port of its own choice, polled with the
+    // service; its address becomes the back end's public one (the client's web address). Why
+    // not, when it cannot.
+    std::optional<std::string> ServeBackend();
+    // "http://127.0.0.1:PORT" once ServeBackend() succeeded, else empty.
+    std::string BackendAddress() const { return backend_ ? backend_->WebAddress() : std::string(); }
     // The back end StartBackend started, or null.
     BackendService* Backend() { return backend_ ? &backend_->Service() : nullptr; }
     // Rooms asking for the "TexasHoldem" plug-in become tables whose chips come from `ledger`,

@@ -19,6 +19,7 @@ std::optional<std::string> InProcessBackend::Start(MultiplayerServiceHost& host,
         BackendService::Open((fs::path(dataFolder) / "backend.db").string(), std::move(settings), backend->clock_);
     if (!opened) return opened.Error();
     backend->service_ = std::move(opened.Value());
+    backend->dataFolder_ = dataFolder;
     BackendService* service = backend->service_.get();
     service->SetPlayerCount([&host](const std::string& room) {
         const std::optional<MultiplayerServiceHost::RoomSummary> found = host.FindRoom(room);
@@ -30,5 +31,17 @@ std::optional<std::string> InProcessBackend::Start(MultiplayerServiceHost& host,
         }));
     Log::Info("back end: running in this process on ", dataFolder);
     started = std::move(backend);
+    return std::nullopt;
+}
+
+std::optional<std::string> InProcessBackend::Serve(const std::string& address, uint16_t port, std::string serviceKey,
+                                                   std::string publicAddress, boost::asio::io_context* io) {
+    BackendWebServer::Settings settings;
+    settings.Handler.PictureFolder = (std::filesystem::path(dataFolder_) / "pictures").string();
+    settings.Handler.ServiceKey = std::move(serviceKey);
+    settings.PublicAddress = std::move(publicAddress);
+    BackendWebServer::Started started = BackendWebServer::Start(*service_, std::move(settings), address, port, io);
+    if (!started) return started.Error();
+    web_ = std::move(started.Value());
     return std::nullopt;
 }

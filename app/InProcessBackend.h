@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/BackendService.h"
+#include "backend/BackendWebServer.h"
 #include "backend/SystemClock.h"
 #include "service/MultiplayerServiceHost.h"
 
@@ -21,9 +22,26 @@ public:
 
     BackendService& Service() { return *service_; }
 
+    // Also serves the back end's HTTP end points on `address`:`port` (0 picks one), its pictures
+    // in `dataFolder`/pictures, on `io` when given (its owner drives it), else on a context of its
+    // own that Poll() drives. The public address becomes the listening one unless
+    // `publicAddress` says otherwise. Why not, when it cannot.
+    std::optional<std::string> Serve(const std::string& address, uint16_t port, std::string serviceKey,
+                                     std::string publicAddress = "", boost::asio::io_context* io = nullptr);
+    // Where it serves; empty before Serve().
+    std::string WebAddress() const { return web_ ? web_->BaseAddress() : std::string(); }
+    void Poll() {
+        if (web_) web_->Poll();
+    }
+    // Closes the HTTP end points; before the I/O context given to Serve() goes.
+    void StopServing() { web_.reset(); }
+
 private:
     InProcessBackend() = default;
 
     SystemClock clock_;
+    std::string dataFolder_;
     std::unique_ptr<BackendService> service_;
+    // Declared after the service it calls.
+    std::unique_ptr<BackendWebServer> web_;
 };

@@ -3,13 +3,11 @@
 #include <charconv>
 #include <random>
 
+#include "backend/HouseAccount.h"
 #include "engine/Log.h"
 #include "net/ServiceFrameCodec.h"
 
 namespace {
-// The computer players' account is the guest of this device.
-constexpr const char* HouseDevice = "house-computer-players";
-
 std::optional<int64_t> AccountNumber(const std::string& accountId) {
     int64_t number = 0;
     const auto [end, error] = std::from_chars(accountId.data(), accountId.data() + accountId.size(), number);
@@ -49,31 +47,7 @@ bool LedgerTableBank::CashOut(const std::string& accountId, holdem::ChipKind kin
 }
 
 std::optional<std::string> LedgerTableBank::HouseAccount(Accounts& accounts, ChipLedger& ledger, const Decimal& floor) {
-    std::optional<Account> house = accounts.FindGuest(HouseDevice);
-    if (!house) {
-        Accounts::NewAccount account;
-        account.Name = "House";
-        account.DeviceId = HouseDevice;
-        Result<Account, AccountError> made = accounts.Create(account);
-        if (!made) {
-            Log::Error("tables: the computer players' account could not be made");
-            return std::nullopt;
-        }
-        house = made.Value();
-    }
-    for (const Currency currency : {Currency::Cash, Currency::Fun}) {
-        const std::optional<Decimal> balance = ledger.Balance(house->Id, currency);
-        if (!balance || *balance >= floor) continue;
-        LedgerChange topUp;
-        topUp.AccountId = house->Id;
-        topUp.Kind = currency;
-        topUp.Amount = floor - *balance;
-        topUp.Reason = LedgerReason::Adjustment;
-        topUp.Reference = "computer players' chips";
-        if (!ledger.Apply(topUp))
-            Log::Warning("tables: the computer players' ", CurrencyName(currency), " chips could not be topped up");
-    }
-    return std::to_string(house->Id);
+    return ::HouseAccount::Ensure(accounts, ledger, floor);
 }
 
 holdem::TexasHoldemSettings LedgerTableBank::TableSettings(Accounts& accounts, ChipLedger& ledger,

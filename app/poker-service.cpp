@@ -1,10 +1,10 @@
 // The stand-in multiplayer service as a network server: the service host behind a WebSocket
-// server, with the web back end inside it (its database in --data) or, with --backend, web remote
-// calls forwarded to a back end over HTTP; all on one main loop.
+// server, with the web back end inside it (its database in --data, its HTTP end points on --web)
+// or, with --backend, web remote calls and the tables' chip moves forwarded to a back end over
+// HTTP with the service key; all on one main loop.
 // Prints "poker-service listening on HOST:PORT" on stdout once it listens (port 0 picks a free
-// one); SIGINT or SIGTERM closes every connection with a reason and exits 0.
-#include <arpa/inet.h>
-
+// one), and "poker-service back end on http://HOST:PORT" for the one inside; SIGINT or SIGTERM
+// closes every connection with a reason and exits 0.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -13,10 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "app/HttpTableBank.h"
 #include "app/InProcessBackend.h"
 #include "app/LedgerTableBank.h"
-#include "backend/BackendDatabase.h"
-#include "backend/SystemClock.h"
+#include "app/ListenAddress.h"
+#include "app/ServiceKeySetting.h"
 #include "engine/Log.h"
 #include "holdem/TableDirectory.h"
 #include "service/HttpBackendGateway.h"
@@ -29,50 +30,25 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 void Usage(std::ostream& out) {
-    out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT | --data DIR [--store-key HEX]]\n"
-           "                    [--ledger FILE] [--seed N] [--allow-remote] [--max-per-address N]\n"
-           "                    [--max-queued-mib N] [--quiet]\n"
+    out << "usage: poker-service [--listen HOST:PORT]\n"
+           "                    [--backend http://HOST:PORT [--service-key-file FILE] |\n"
+           "                     --data DIR [--store-key HEX] [--web HOST:PORT] [--public-address URL]]\n"
+           "                    [--seed N] [--allow-remote] [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
            "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
-           "  --backend          web back end that web remote calls are forwarded to (default: the one inside)\n"
+           "  --backend          web back end (poker-backend) that web remote calls and the tables' chip moves\n"
+           "                     go to (default: the one inside)\n"
+           "  --service-key-file a file whose first line is the key the back end knows this service by\n"
+           "                     (default: the environment's POKER_SERVICE_KEY); without one, no table opens\n"
            "  --data             folder of the back end inside (default ~/.local/share/poker-service)\n"
            "  --store-key        the desktop store's public key (64 hex digits) that receipts are checked with\n"
-           "  --ledger           a web back end's database whose chip ledger the tables play from (default:\n"
-           "                     the back end inside; with --backend and no --ledger no table opens)\n"
+           "  --web              IP address and port of the back end inside's HTTP end points (default\n"
+           "                     127.0.0.1:0, a free port)\n"
+           "  --public-address   the address players reach those end points at (default: the --web one)\n"
            "  --seed             the seed of the tables' cards and computer players (default: random)\n"
            "  --allow-remote     permit a listen address other than loopback\n"
            "  --max-per-address  connections from one IP address at a time (default 256)\n"
            "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
            "  --quiet            log warnings and errors only\n";
-}
-
-struct ListenAddress {
-    std::string host;
-    uint16_t port = 0;
-};
-
-// "HOST:PORT" or "[IPv6]:PORT"; "localhost" means 127.0.0.1.
-bool ParseListen(const std::string& text, ListenAddress& out) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon + 1 >= text.size() || text.size() - colon - 1 > 5) return false;
-    std::string host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    if (host == "localhost") host = "127.0.0.1";
-    unsigned port = 0;
-    for (char c : text.substr(colon + 1)) {
-        if (c < '0' || c > '9') return false;
-        port = port * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (host.empty() || port > 65535) return false;
-    out.host = host;
-    out.port = static_cast<uint16_t>(port);
-    return true;
-}
-
-bool IsLoopback(const std::string& host) {
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 // A whole number from 1 to `limit`, or nothing.
@@ -117,7 +93,9 @@ int main(int argc, char** argv) {
     std::string backend;
     std::string dataFolder;
     std::string storeKey;
-    std::string ledgerPath;
+    std::string serviceKeyFile;
+    std::string webText;
+    std::string publicAddress;
     std::optional<uint64_t> seed;
     bool allowRemote = false;
     WebSocketServer::Options serverOptions;
@@ -138,8 +116,12 @@ int main(int argc, char** argv) {
             dataFolder = value();
         } else if (arg == "--store-key") {
             storeKey = value();
-        } else if (arg == "--ledger") {
-            ledgerPath = value();
+        } else if (arg == "--service-key-file") {
+            serviceKeyFile = value();
+        } else if (arg == "--web") {
+            webText = value();
+        } else if (arg == "--public-address") {
+            publicAddress = value();
         } else if (arg == "--seed") {
             const std::string text = value();
             uint64_t parsed = 0;
@@ -180,16 +162,42 @@ int main(int argc, char** argv) {
         std::cerr << "poker-service: --store-key takes 64 hex digits\n";
         return 2;
     }
-    if (!backend.empty() && (!dataFolder.empty() || !storeKey.empty())) {
-        std::cerr << "poker-service: --data and --store-key are for the back end inside, not with --backend\n";
+    if (!backend.empty() && (!dataFolder.empty() || !storeKey.empty() || !webText.empty() || !publicAddress.empty())) {
+        std::cerr << "poker-service: --data, --store-key, --web and --public-address are for the back end inside, "
+                     "not with --backend\n";
+        return 2;
+    }
+    if (backend.empty() && !serviceKeyFile.empty()) {
+        std::cerr << "poker-service: --service-key-file is for an outside back end (--backend)\n";
+        return 2;
+    }
+    std::string keyError;
+    const std::optional<std::string> serviceKey = backend.empty() ? std::optional<std::string>("")
+                                                                  : ServiceKeySetting::Read(serviceKeyFile, keyError);
+    if (!serviceKey) {
+        std::cerr << "poker-service: " << keyError << "\n";
+        return 2;
+    }
+    if (!publicAddress.empty() && publicAddress.rfind("http://", 0) != 0 && publicAddress.rfind("https://", 0) != 0) {
+        std::cerr << "poker-service: --public-address takes http://... or https://...\n";
+        return 2;
+    }
+    ListenAddress web{"127.0.0.1", 0};
+    if (!webText.empty() && !ListenAddress::Parse(webText, web)) {
+        std::cerr << "poker-service: --web takes HOST:PORT, not \"" << webText << "\"\n";
+        return 2;
+    }
+    if (!ListenAddress::IsLoopback(web.host) && !allowRemote) {
+        std::cerr << "poker-service: refusing to serve the back end on " << web.host
+                  << ", which other machines can reach; add --allow-remote to mean it\n";
         return 2;
     }
     ListenAddress listen;
-    if (!ParseListen(listenText, listen)) {
+    if (!ListenAddress::Parse(listenText, listen)) {
         std::cerr << "poker-service: --listen takes HOST:PORT, not \"" << listenText << "\"\n";
         return 2;
     }
-    if (!IsLoopback(listen.host) && !allowRemote) {
+    if (!ListenAddress::IsLoopback(listen.host) && !allowRemote) {
         std::cerr << "poker-service: refusing to listen on " << listen.host
                   << ", which other machines can reach; add --allow-remote to mean it\n";
         return 2;
@@ -205,18 +213,25 @@ int main(int argc, char** argv) {
     // Declared before the host, which calls into them: its gateway into the back end, its rooms, when
     // they close, into the tables to pay their stacks back; the tables play from a back end's ledger.
     std::unique_ptr<InProcessBackend> inside;
-    SystemClock clock;
-    std::unique_ptr<BackendDatabase> database;  // --ledger: another back end's database
-    std::unique_ptr<ChipLedger> ledger;
-    std::unique_ptr<Accounts> accounts;
-    std::unique_ptr<LedgerTableBank> bank;
+    std::unique_ptr<holdem::TableBank> bank;
     std::unique_ptr<holdem::TableDirectory> tables;
     MultiplayerServiceHost host;
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
-        auto http = std::make_unique<HttpBackendGateway>(backend);
+        HttpBackendGateway::Options gatewayOptions;
+        gatewayOptions.serviceKey = *serviceKey;
+        auto http = std::make_unique<HttpBackendGateway>(backend, gatewayOptions);
         gateway = http.get();
         host.SetBackendGateway(std::move(http));
+        if (serviceKey->empty()) {
+            Log::Warning("poker-service: no service key (--service-key-file or ", ServiceKeySetting::EnvironmentName,
+                         "): the back end refuses the calls, and rooms asking for the table plug-in are refused");
+        } else {
+            auto httpBank = std::make_unique<HttpTableBank>(backend, *serviceKey);
+            holdem::TexasHoldemSettings settings = httpBank->TableSettings(seed);
+            bank = std::move(httpBank);
+            tables = std::make_unique<holdem::TableDirectory>(*bank, std::move(settings));
+        }
     } else {
         BackendService::Settings settings;
         settings.StorePublicKey = storeKey;
@@ -225,34 +240,32 @@ int main(int argc, char** argv) {
             std::cerr << "poker-service: the back end cannot start: " << *failed << "\n";
             return 1;
         }
+        BackendService& service = inside->Service();
+        bank = std::make_unique<LedgerTableBank>(service.Ledger());
+        tables = std::make_unique<holdem::TableDirectory>(
+            *bank, LedgerTableBank::TableSettings(service.AccountStore(), service.Ledger(), seed));
     }
-    ChipLedger* tableLedger = inside ? &inside->Service().Ledger() : nullptr;
-    Accounts* tableAccounts = inside ? &inside->Service().AccountStore() : nullptr;
-    if (!ledgerPath.empty()) {
-        BackendDatabase::Opened opened = BackendDatabase::Open(ledgerPath, clock);
-        if (!opened) {
-            std::cerr << "poker-service: the ledger " << ledgerPath << " does not open: " << opened.Error() << "\n";
+    if (tables) host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
+    WebSocketServer server(host, serverOptions);
+    // The back end inside serves HTTP on the server's I/O context, so one wait serves both; it stops
+    // before the server goes.
+    struct StopServing {
+        InProcessBackend* backend;
+        ~StopServing() {
+            if (backend) backend->StopServing();
+        }
+    } stopServing{inside.get()};
+    if (!server.Listen(listen.host, listen.port)) return 1;
+    if (inside) {
+        if (const auto failed = inside->Serve(web.host, web.port, "", publicAddress, &server.IoContext())) {
+            std::cerr << "poker-service: the back end cannot serve HTTP: " << *failed << "\n";
             return 1;
         }
-        database = std::move(opened.Value());
-        ledger = std::make_unique<ChipLedger>(*database, clock);
-        accounts = std::make_unique<Accounts>(*database, *ledger, clock);
-        tableLedger = ledger.get();
-        tableAccounts = accounts.get();
     }
-    if (tableLedger) {
-        bank = std::make_unique<LedgerTableBank>(*tableLedger);
-        tables = std::make_unique<holdem::TableDirectory>(
-            *bank, LedgerTableBank::TableSettings(*tableAccounts, *tableLedger, seed));
-        host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
-    } else {
-        Log::Warning("poker-service: with --backend and no --ledger, rooms asking for the table plug-in are refused");
-    }
-    WebSocketServer server(host, serverOptions);
-    if (!server.Listen(listen.host, listen.port)) return 1;
     const bool ipv6 = listen.host.find(':') != std::string::npos;
     std::cout << "poker-service listening on " << (ipv6 ? "[" + listen.host + "]" : listen.host) << ":"
               << server.Port() << std::endl;
+    if (inside) std::cout << "poker-service back end on " << inside->WebAddress() << std::endl;
     Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend);
 
     // Waits on the sockets; shorter while back-end calls are out, which are polled on the tick.

@@ -378,6 +378,13 @@ int main(int argc, char** argv) {
                 std::cerr << "poker: the embedded back end cannot start: " << *failed << "\n";
                 return 1;
             }
+            // The client's plain HTTP requests (the pass sign-in, the upload, pictures) reach the
+            // embedded back end over loopback HTTP.
+            if (const auto failed = embedded->ServeBackend()) {
+                std::cerr << "poker: the embedded back end cannot serve HTTP: " << *failed << "\n";
+                return 1;
+            }
+            config.backendAddress = config.imageServerAddress = embedded->BackendAddress();
             // The tables play from the back end's chip ledger.
             BackendService& backend = *embedded->Backend();
             embedded->OpenTables(backend.Ledger(),

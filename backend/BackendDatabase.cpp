@@ -63,9 +63,15 @@ BackendDatabase::Opened BackendDatabase::Open(const std::string& path, const Clo
     return database;
 }
 
-BackendDatabase::~BackendDatabase() { sqlite3_close(db_); }
+BackendDatabase::BackendDatabase(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)), statements_(std::make_unique<SqlStatementCache>(db)) {}
 
-SqlStatement BackendDatabase::Prepare(SqlText sql) const { return SqlStatement(db_, sql); }
+BackendDatabase::~BackendDatabase() {
+    statements_.reset();
+    sqlite3_close(db_);
+}
+
+SqlStatement BackendDatabase::Prepare(SqlText sql) const { return SqlStatement(db_, *statements_, sql); }
 
 bool BackendDatabase::Execute(SqlText sql) { return sqlite3_exec(db_, sql.Text(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 

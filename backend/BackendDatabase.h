@@ -12,6 +12,7 @@
 #include "backend/MigrationStep.h"
 #include "backend/Result.h"
 #include "backend/SqlStatement.h"
+#include "backend/SqlStatementCache.h"
 #include "backend/SqlText.h"
 
 struct sqlite3;
@@ -42,8 +43,10 @@ public:
     sqlite3* Handle() const { return db_; }
 
 private:
-    BackendDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    BackendDatabase(sqlite3* db, std::string path);
 
     sqlite3* db_;
     std::string path_;
+    // Statements are kept prepared for their next use; finalized before the connection closes.
+    std::unique_ptr<SqlStatementCache> statements_;
 };

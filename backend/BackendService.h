@@ -55,6 +55,8 @@ public:
         // Mailed password resets per account and hour, and buy-chips requests per account and day.
         int64_t PasswordResetsPerHour = 3;
         int64_t BuyChipsRequestsPerDay = 5;
+        // Address confirmation mails sent again on request ("/Home/ResendEmail"), per account and hour.
+        int64_t ConfirmationResendsPerHour = 3;
     };
 
     // The players now in a room; the service knows, the back end asks.
@@ -72,7 +74,7 @@ public:
     static constexpr const char* VerifyEmailPath = "/Home/VerifyEmail?e=";
     static constexpr const char* ResetPasswordPath = "/Home/ResetPassword?p=";
     static constexpr const char* BuyChipsPagePath = "/Home/BuyChips?r=";
-    static constexpr const char* PicturePath = "/pictures/";
+    static constexpr const char* PicturePath = "/uploads/avatar/";
     // The Facebook sign-in's token, beside the client's Facebook map; Facebook sign-in needs it
     // and a token checker.
     static constexpr const char* FacebookTokenParameter = "FacebookToken";
@@ -85,6 +87,25 @@ public:
     BackendService& operator=(const BackendService&) = delete;
 
     BackendAnswer Call(const std::string& method, const std::map<std::string, std::string>& parameters);
+
+    // The web pages' and plain requests' operations (BackendServiceWeb.cpp); each answer's
+    // message is fit to show to the player and never carries a secret.
+    // "/api/Emailpass": signs in with a mailed sign-in pass, which also confirms the address;
+    // the answer is the `UserPojo` whole (not in an array), or the refusal's code and message.
+    BackendAnswer SignInWithPass(const std::string& pass);
+    // "/Home/ResendEmail": mails a new sign-in pass to an e-mail account of `email` whose address
+    // is not confirmed yet; the message is the same whether or not there is one.
+    BackendAnswer ResendAddressConfirmation(const std::string& email);
+    // "/Home/ResetPassword": spends a reset pass and sets the new password.
+    BackendAnswer ResetPassword(const std::string& pass, const std::string& password);
+    // The account `userId` names when `sessionKey` is its current key and it may play; the
+    // picture upload's proof of who uploads.
+    std::optional<Account> SessionAccount(const std::string& userId, const std::string& sessionKey) const;
+    const std::string& PublicAddress() const { return settings_.PublicAddress; }
+    // Once the back end listens where players reach it.
+    void SetPublicAddress(std::string address) { settings_.PublicAddress = std::move(address); }
+    // The avatar catalogue's files.
+    std::vector<std::string> AvatarFiles() const;
 
     // Without a checker Facebook sign-in is refused; the checker must outlive this object.
     void SetFacebookChecker(const FacebookTokenChecker* checker) { signIn_.SetFacebookChecker(checker); }

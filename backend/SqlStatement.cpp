@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "backend/SqlStatementCache.h"
+
 SqlStatement::SqlStatement(sqlite3* db, SqlText sql) : db_(db) {
     const int result = sqlite3_prepare_v2(db_, sql.Text(), -1, &statement_, nullptr);
     if (result != SQLITE_OK) {
@@ -11,10 +13,19 @@ SqlStatement::SqlStatement(sqlite3* db, SqlText sql) : db_(db) {
     }
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(statement_); }
+SqlStatement::SqlStatement(sqlite3* db, SqlStatementCache& cache, SqlText sql)
+    : db_(db), cache_(&cache), sql_(sql.Text()), statement_(cache.Take(sql.Text(), error_)) {}
+
+SqlStatement::~SqlStatement() {
+    if (cache_) {
+        cache_->Give(sql_, statement_);
+    } else {
+        sqlite3_finalize(statement_);
+    }
+}
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : db_(other.db_), statement_(other.statement_), error_(other.error_) {
+    : db_(other.db_), cache_(other.cache_), sql_(other.sql_), statement_(other.statement_), error_(other.error_) {
     other.statement_ = nullptr;
 }
 

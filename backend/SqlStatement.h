@@ -11,12 +11,15 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqlStatementCache;
 
 class SqlStatement {
 public:
     enum class Step { Row, Done, Failed };
 
     SqlStatement(sqlite3* db, SqlText sql);
+    // Taken from `cache` and given back to it when it goes.
+    SqlStatement(sqlite3* db, SqlStatementCache& cache, SqlText sql);
     ~SqlStatement();
     SqlStatement(SqlStatement&& other) noexcept;
     SqlStatement& operator=(SqlStatement&& other) = delete;
@@ -48,6 +51,8 @@ private:
     void NoteBind(int result);
 
     sqlite3* db_ = nullptr;
+    SqlStatementCache* cache_ = nullptr;
+    const char* sql_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     int error_ = 0;
 };

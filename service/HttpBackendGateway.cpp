@@ -11,6 +11,8 @@
 
 namespace {
 struct Transfer {
+    ~Transfer() { curl_slist_free_all(headers); }
+    curl_slist* headers = nullptr;
     std::string method;
     std::function<void(int, std::string)> done;
     std::string body;
@@ -65,6 +67,10 @@ public:
         : base_(TrimTrailingSlashes(std::move(backendAddress))), options_(options) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = NewMulti();
+        if (!options_.serviceKey.empty() && !IsValidServiceKey(options_.serviceKey)) {
+            Log::Warning("HttpBackendGateway: the service key is not 16 to 256 printable characters; none is sent");
+            options_.serviceKey.clear();
+        }
         if (!HasHttpScheme(base_)) {
             Log::Warning("HttpBackendGateway: back-end address \"", base_,
                          "\" is not http:// or https://; every call will fail");
@@ -118,6 +124,10 @@ public:
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxAnswerBytes));
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, IdleSeconds());
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "poker-service");
+        if (!options_.serviceKey.empty()) {
+            transfer->headers = curl_slist_append(nullptr, ("X-Service-Key: " + options_.serviceKey).c_str());
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+        }
         if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
             Fail(std::move(transfer->done), "cannot start an HTTP request");
@@ -241,6 +251,14 @@ bool HttpBackendGateway::IsValidMethod(const std::string& method) {
     if (method.empty() || method.size() > 64) return false;
     for (char c : method) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    }
+    return true;
+}
+
+bool HttpBackendGateway::IsValidServiceKey(const std::string& key) {
+    if (key.size() < 16 || key.size() > 256) return false;
+    for (char c : key) {
+        if (c <= ' ' || c > '~') return false;
     }
     return true;
 }

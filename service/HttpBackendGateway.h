@@ -29,7 +29,13 @@ public:
         size_t maxConnections = 16;
         // Open connections are closed once no call has been out for this long.
         std::chrono::milliseconds idleClose{30'000};
+        // Sent with every call in the header "X-Service-Key", the proof that the call, and the
+        // caller's account in it, come from this service; empty: none is sent.
+        std::string serviceKey;
     };
+
+    // A key fit for a header line: 16 to 256 printable ASCII characters without blanks.
+    static bool IsValidServiceKey(const std::string& key);
 
     // `backendAddress` is "http://HOST:PORT" or "https://..." with an optional path prefix.
     explicit HttpBackendGateway(std::string backendAddress);

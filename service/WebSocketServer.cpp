@@ -69,6 +69,7 @@ public:
     size_t Wait(std::chrono::milliseconds timeout);
     void CloseAll(const std::string& reason);
     size_t ConnectionCount() const { return clients_.size(); }
+    asio::io_context& Io() { return io_; }
 
     // Called by a client once its handshake is done and when it has ended.
     void OnOpened(Client& client);
@@ -299,6 +300,8 @@ WebSocketServer::~WebSocketServer() = default;
 bool WebSocketServer::Listen(const std::string& address, uint16_t port) { return impl_->Listen(address, port); }
 
 uint16_t WebSocketServer::Port() const { return impl_->Port(); }
+
+asio::io_context& WebSocketServer::IoContext() { return impl_->Io(); }
 
 size_t WebSocketServer::Poll() { return impl_->Poll(); }
 

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace boost::asio {
+class io_context;
+}
+
 class MultiplayerServiceHost;
 
 class WebSocketServer {
@@ -44,6 +48,10 @@ public:
     // False, with a log line, when the address is malformed or cannot be bound.
     bool Listen(const std::string& address, uint16_t port);
     uint16_t Port() const;
+
+    // The I/O context Poll and Wait run, for another server on the same main loop (poker-service's
+    // back end), which must stop before this server is destroyed.
+    boost::asio::io_context& IoContext();
 
     // Runs the I/O handlers that are ready; returns how many ran.
     size_t Poll();

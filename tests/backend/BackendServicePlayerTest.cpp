@@ -203,12 +203,14 @@ TEST_F(BackendServicePlayerTest, NicknameAndPictureChangeOnlyToAllowedValues) {
         return BackendServiceTestBed::Read<JsonUtils::AvtarPojo>(answer, Trimmed).value_or(JsonUtils::AvtarPojo{});
     };
     EXPECT_EQ(picture("http://127.0.0.1:8080/avatars/god-2.png", 0).Image, "http://127.0.0.1:8080/avatars/god-2.png");
-    EXPECT_EQ(picture("http://127.0.0.1:8080/pictures/a1B2-c3.jpg", 0).Image,
-              "http://127.0.0.1:8080/pictures/a1B2-c3.jpg");
-    for (const char* refused : {"https://tracker.example.com/pixel.png", "http://127.0.0.1:8080/pictures/../x.png",
-                                "http://127.0.0.1:8080/pictures/x.svg", "http://127.0.0.1:8080/avatars/nope.png"}) {
+    EXPECT_EQ(picture("http://127.0.0.1:8080/uploads/avatar/a1B2-c3.jpg", 0).Image,
+              "http://127.0.0.1:8080/uploads/avatar/a1B2-c3.jpg");
+    for (const char* refused :
+         {"https://tracker.example.com/pixel.png", "http://127.0.0.1:8080/uploads/avatar/../x.png",
+          "http://127.0.0.1:8080/uploads/avatar/x.svg", "http://127.0.0.1:8080/avatars/nope.png"}) {
         const JsonUtils::AvtarPojo answer = picture(refused, 400);
-        EXPECT_EQ(answer.Image, "http://127.0.0.1:8080/pictures/a1B2-c3.jpg") << refused << ": the picture in force";
+        EXPECT_EQ(answer.Image, "http://127.0.0.1:8080/uploads/avatar/a1B2-c3.jpg")
+            << refused << ": the picture in force";
         EXPECT_EQ(answer.Method, WebRpcConstants::UPDATE_USER_IMAGE);
     }
 }

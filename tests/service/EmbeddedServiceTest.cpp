@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "service/HttpBackendGateway.h"
 #include "tests/service/RecordingListener.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/ScopedTempDir.h"
 
 TEST(EmbeddedServiceTest, TheGamesClientReachesTheServiceOnTheEnginesFrames) {
     HeadlessDriver driver;
@@ -45,4 +49,34 @@ TEST(EmbeddedServiceTest, TheGamesClientReachesTheServiceOnTheEnginesFrames) {
     }
     driver.StepFrames(2);
     EXPECT_FALSE(listener.Has("ConnectionLost ClientTimeout"));
+}
+
+TEST(EmbeddedServiceTest, TheBackEndInsideServesHttpOnALoopbackPortOfItsOwn) {
+    ScopedTempDir dir;
+    EmbeddedService embedded(MultiplayerServiceHost::Settings(), FrameServiceClient::Settings(),
+                             [] { return int64_t{0}; });
+    BackendService::Settings settings;
+    settings.PasswordCost = PasswordHasher::Cost::Minimum;
+    ASSERT_FALSE(embedded.StartBackend(dir.File("backend"), settings));
+    EXPECT_TRUE(embedded.BackendAddress().empty());
+    ASSERT_FALSE(embedded.ServeBackend());
+    const std::string address = embedded.BackendAddress();
+    ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+    EXPECT_EQ(embedded.Backend()->PublicAddress(), address) << "links and pictures name where it listens";
+
+    // A plain request of the client's, over real HTTP, answered as the service's Poll moves it.
+    HttpBackendGateway gateway(address);
+    int returnCode = 0;
+    std::string answer;
+    gateway.Call("Emailpass", {{"email", "no-such-pass"}}, [&](int code, std::string text) {
+        returnCode = code;
+        answer = std::move(text);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int64_t now = 0; returnCode == 0 && std::chrono::steady_clock::now() < deadline; now += 1000) {
+        embedded.Poll();
+        gateway.Poll(now);
+    }
+    EXPECT_EQ(returnCode, 403);
+    EXPECT_EQ(answer, "This link is no longer valid. Please ask for a new one.");
 }

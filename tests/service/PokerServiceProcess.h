@@ -1,9 +1,10 @@
 #pragma once
-// Starts the real poker-service program as a child (listening on 127.0.0.1, port 0), reads the
-// port it prints, and stops it by its pid. Header-only so the service tests and the benchmarks
-// share it. The program is looked up beside the running one (../app/poker-service) unless
-// POKER_SERVICE_BINARY names it. Without --backend or --data, the back end inside the child keeps
-// its data in a temporary folder of its own, removed at the end.
+// Starts the real poker-service program (or poker-backend, which takes the same --listen and
+// --data) as a child (listening on 127.0.0.1, port 0), reads the port it prints, and stops it by
+// its pid. Header-only so the service tests and the benchmarks share it. The program is looked up
+// beside the running one (../app/poker-service) unless POKER_SERVICE_BINARY names it. Without
+// --backend or --data, the back end inside the child keeps its data in a temporary folder of its
+// own, removed at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,7 +24,7 @@ extern char** environ;
 
 class PokerServiceProcess {
 public:
-    PokerServiceProcess() = default;
+    explicit PokerServiceProcess(std::string program = "poker-service") : program_(std::move(program)) {}
     PokerServiceProcess(const PokerServiceProcess&) = delete;
     PokerServiceProcess& operator=(const PokerServiceProcess&) = delete;
     ~PokerServiceProcess() {
@@ -38,17 +39,18 @@ public:
         }
     }
 
-    static std::string Binary() {
-        if (const char* named = std::getenv("POKER_SERVICE_BINARY"); named && *named) return named;
+    std::string Binary() const {
+        if (const char* named = std::getenv("POKER_SERVICE_BINARY"); named && *named && program_ == "poker-service")
+            return named;
         const auto self = std::filesystem::read_symlink("/proc/self/exe");
-        return (self.parent_path().parent_path() / "app" / "poker-service").string();
+        return (self.parent_path().parent_path() / "app" / program_).string();
     }
 
     // Starts "poker-service --listen 127.0.0.1:0 <extra>" and waits (bounded) for its port line.
     bool Start(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(30)) {
         const std::string program = Binary();
         if (!std::filesystem::exists(program)) {
-            error_ = program + " is missing: build the poker-service target";
+            error_ = program + " is missing: build the " + program_ + " target";
             return false;
         }
         std::vector<std::string> args{program, "--listen", "127.0.0.1:0"};
@@ -99,7 +101,7 @@ public:
                 return port_ != 0;
             }
             if (!ReadSome(deadline)) {
-                error_ = "no port line from poker-service; output so far: " + stdout_;
+                error_ = "no port line from " + program_ + "; output so far: " + stdout_;
                 return false;
             }
         }
@@ -127,6 +129,15 @@ public:
         return WEXITSTATUS(status);
     }
 
+    // Reads the program's output (bounded) until it holds `text`; false when it does not come.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (stdout_.find(text) == std::string::npos) {
+            if (!ReadSome(deadline)) return false;
+        }
+        return true;
+    }
+
     uint16_t Port() const { return port_; }
     pid_t Pid() const { return pid_; }
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_); }
@@ -147,6 +158,7 @@ private:
         return true;
     }
 
+    std::string program_;
     pid_t pid_ = -1;
     int output_ = -1;
     std::string data_;

@@ -1,9 +1,11 @@
 // The poker-service program as a child process on 127.0.0.1, reached over WebSocket by the real
 // multiplayer client.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "tests/service/HttpBackendTestServer.h"
 #include "tests/service/PokerServiceProcess.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 struct RecordingListener : MultiplayerListener {
@@ -34,6 +37,19 @@ struct RecordingListener : MultiplayerListener {
     std::vector<std::string> events;
     std::vector<std::string> answers;
 };
+
+// The status of a GET of `url`, 0 when nothing answered.
+long HttpGet(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10'000L);
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    long status = 0;
+    if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    return status;
+}
 
 int64_t SteadyMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -129,6 +145,35 @@ TEST_F(PokerServiceTest, ForwardsWebRemoteCallsToTheBackEnd) {
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 
+TEST_F(PokerServiceTest, SignsInThroughPokerBackendWithTheServiceKey) {
+    ScopedTempDir dir;
+    const std::string keyFile = dir.File("service.key");
+    std::ofstream(keyFile) << "service-test-key-0123456789\n";
+    PokerServiceProcess backendProgram("poker-backend");
+    ASSERT_TRUE(backendProgram.Start({"--data", dir.File("data"), "--service-key-file", keyFile, "--quiet"}))
+        << backendProgram.Error();
+    const std::string backendAddress = "http://127.0.0.1:" + std::to_string(backendProgram.Port());
+    ASSERT_TRUE(service->Start({"--backend", backendAddress, "--service-key-file", keyFile, "--quiet"}))
+        << service->Error();
+    Player& player = ConnectedPlayer();
+    const std::map<std::string, std::string> guest{{"Name", "Guest"},  {"IsGuest", "1"},        {"Email", ""},
+                                                   {"Pic", ""},        {"DeviceId", "phone-1"}, {"DeviceType", "Linux"},
+                                                   {"FacebookId", ""}, {"DeviceToken", ""}};
+    ASSERT_TRUE(player.client->WebRpc("CreateProfile", guest));
+    ASSERT_TRUE(PumpUntil([&] { return !player.listener.answers.empty(); }));
+    // Account 1 is the computer players' house account, which the service had the back end make
+    // when it opened the tables.
+    EXPECT_NE(player.listener.answers[0].find(R"("IsActive":true,"UserId":"2")"), std::string::npos)
+        << player.listener.answers[0];
+    // The back end takes the caller's account from the service, which holds the key.
+    ASSERT_TRUE(player.client->WebRpc("getbonustime", std::map<std::string, std::string>{{"UserId", "2"}}));
+    ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
+    EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
+        << player.listener.answers[1];
+    EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
+    EXPECT_EQ(backendProgram.Stop(), 0);
+}
+
 TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {
     ASSERT_TRUE(service->Start()) << service->Error();
     Player& player = ConnectedPlayer();
@@ -144,6 +189,16 @@ TEST_F(PokerServiceTest, RunsTheBackEndInsideByDefault) {
     ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
     EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
         << "signed in as account 2: " << player.listener.answers[1];
+
+    // The back end inside serves its pages and pictures on a loopback port of its own, on the same
+    // main loop as the WebSocket server.
+    const std::string announced = "poker-service back end on ";
+    ASSERT_TRUE(service->WaitForOutput(announced + "http://127.0.0.1:")) << service->Stdout();
+    const size_t from = service->Stdout().find(announced) + announced.size();
+    const std::string web = service->Stdout().substr(from, service->Stdout().find('\n', from) - from);
+    EXPECT_EQ(HttpGet(web + "/PrivacyPolicy/Index"), 200);
+    EXPECT_EQ(HttpGet(web + "/avatars/poker-1.png"), 200);
+    EXPECT_EQ(HttpGet(web + "/avatars/..%2Fbackend.db"), 404);
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
 }
 
@@ -154,7 +209,12 @@ TEST_F(PokerServiceTest, RefusesUnsafeOrMalformedListenAddresses) {
                                                            {"--listen", "127.0.0.1:99999"},
                                                            {"--bogus"},
                                                            {"--store-key", "abc"},
-                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"}};
+                                                           {"--backend", "http://127.0.0.1:1", "--data", "/tmp"},
+                                                           {"--backend", "http://127.0.0.1:1", "--web", "127.0.0.1:0"},
+                                                           {"--service-key-file", "/tmp/none"},
+                                                           {"--backend", "http://127.0.0.1:1", "--service-key-file",
+                                                            "/nonexistent/key"},
+                                                           {"--web", "0.0.0.0:0"}};
     for (const auto& arguments : refused) {
         PokerServiceProcess refusing;
         EXPECT_FALSE(refusing.Start(arguments)) << arguments[0] << " " << arguments.back();

@@ -97,6 +97,8 @@ struct ManagerOverService : ::testing::TestWithParam<Transport> {
         driver.StepFrame();
     }
     void TearDown() override {
+        // The manager's handlers are kept for the process: a test's handler must not outlive it.
+        if (manager) manager->RegisterRequiredEvents(nullptr, nullptr, nullptr, nullptr);
         GameNetworkManager::SetClient(nullptr);
         peer.reset();
     }
@@ -203,6 +205,9 @@ TEST_P(ManagerOverService, RoomEventsAndPropertiesReachTheOtherPlayer) {
     ASSERT_TRUE(RunUntil([&] { return !received.empty() && !listener.events.empty(); }));
     EXPECT_EQ(listener.events[0], (std::pair<int, std::string>{9, R"({"UserId":"1001","Message":"Hello"})"}));
     EXPECT_EQ(received[0], (std::pair<int, std::string>{8, "1250.50"}));
+    // The handler and the listener are this test's locals: nothing may reach them once it ends.
+    manager->RegisterRequiredEvents(nullptr, nullptr, nullptr, nullptr);
+    peer.reset();
 }
 
 TEST_P(ManagerOverService, LeavingCallsSuccessThenTheReturnToTheMaster) {

@@ -11,9 +11,11 @@
 #include "engine/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/Picture.h"
 #include "lobby/BuyInPopUp.h"
 #include "lobby/ConfigurePrivateTable.h"
 #include "lobby/PokerHorizontalScrollSnap.h"
+#include "media/ImagePicker.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/WebRpcConstants.h"
@@ -203,14 +205,34 @@ void GameLobbyHandler::SetPlayerData(const PlayerDataModel& record) {
     SetLabel(Cash_PlayerChips, Utilities::GetCoinsInWord(record.CashPoints));
     SetLabel(UserName, record.UserName);
     SetLabel(UserID, record.UserID);
+    ImagePicker::userId = record.UserID;
     ShowProfilePicture(record.ProfilePicUrl);
 }
 
-void GameLobbyHandler::ShowProfilePicture(const std::string& /*address*/) {
-    for (const Ref<Image>& picture : {UserProfile, SettingsProfileImage}) {
-        if (Image* target = picture.Get()) target->sprite = DefaultProfilePicture;
-    }
+void GameLobbyHandler::ShowProfilePicture(const std::string& address) {
+    // The user data comes every 5 seconds with the same address: a picture already shown from it
+    // is not fetched again (a changed picture always gets a new address).
+    if (!address.empty() && address == shownPictureAddress_) return;
+    Utilities::DownloadTexture2DWithURL(
+        address,
+        Bind(this,
+             [this](std::shared_ptr<const Picture> picture, const std::string& from) {
+                 // A picture of 50 pixels or less either way is no profile picture: keep what shows.
+                 if (!picture || picture->Width() <= 50 || picture->Height() <= 50) return;
+                 for (const Ref<Image>& image : {UserProfile, SettingsProfileImage}) {
+                     if (Image* target = image.Get()) target->ShowPicture(picture);
+                 }
+                 shownPictureAddress_ = from;
+             }),
+        Bind(this, [this](const std::string& /*reason*/) {
+            for (const Ref<Image>& image : {UserProfile, SettingsProfileImage}) {
+                if (Image* target = image.Get()) target->sprite = DefaultProfilePicture;
+            }
+            shownPictureAddress_.clear();
+        }));
 }
+
+Image* GameLobbyHandler::ProfileImage() { return UserProfile.Get(); }
 
 void GameLobbyHandler::ShowProfileStatus(const std::string& message, float delay) {
     SetLabel(profileStatus, message);

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "media/ImagePickerHost.h"
 #include "session/JsonUtils.h"
 #include "session/MultiplayerClient.h"
 #include "session/PlayerDataModel.h"
@@ -40,7 +41,7 @@ enum class GameType {
     RICH_TABLE = 7,
 };
 
-class GameLobbyHandler : public Component, public LobbyScreen {
+class GameLobbyHandler : public Component, public LobbyScreen, public ImagePickerHost {
 public:
     static constexpr const char* GetBonusTime = "GetBonusTime";
     static constexpr const char* RedeemBonus = "RedeemBonus";
@@ -109,7 +110,7 @@ public:
 
     // Refreshes the header from a player record.
     void SetPlayerData(const PlayerDataModel& record);
-    void ShowProfileStatus(const std::string& message, float delay);
+    void ShowProfileStatus(const std::string& message, float delay) override;
     void HideProfileStatus();
     void GetUserData();
     void ScoreUpdate(const Object* sender, const std::any& record);
@@ -201,7 +202,8 @@ public:
 
     // Profile pictures and avatars (lobby/GameLobbyHandlerProfile.cpp).
     void UpdateAvtarImage(const Object* sender, const std::any& record);
-    void UpdateUserImage(const std::string& address);
+    void UpdateUserImage(const std::string& address) override;
+    Image* ProfileImage() override;
     void UpdateUserProfileImage(const Object* sender, const std::any& record);
 
     // Chip shop (lobby/GameLobbyHandlerShop.cpp).
@@ -229,8 +231,10 @@ private:
     Routine HideStatusLater(float delay);
     std::optional<RoomOptions> PlayNowRoomOptions() const;
     RoomOptions TableRoomOptions(uint8_t maxPlayers) const;
-    // Shows `address`'s picture in the header and the settings popup; the built-in one for now.
+    // Shows `address`'s picture in the header and the settings popup; the built-in one when it
+    // cannot be fetched.
     void ShowProfilePicture(const std::string& address);
+    std::string shownPictureAddress_;
     void ShowAlertDialog(const std::string& message, std::function<void()> ok);
     bool IsAlertDialogShown() const;
     void WireButtons();

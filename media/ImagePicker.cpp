@@ -1,6 +1,7 @@
 #include "media/ImagePicker.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/Base64.h"
 #include "engine/Bind.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "media/ImagePickerHost.h"
+#include "session/PlayerConfig.h"
 #include "settings/AppConfig.h"
 #include "ui/GamePopup.h"
 
@@ -118,7 +120,10 @@ void ImagePicker::FileLoaded(const HttpResponse& response) {
     request.method = "POST";
     request.url = address;
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    request.body = FormBody::Encode({{"UserId", userId}, {"Image", profileString}});
+    // The image server takes a picture for an account only with that account's session key.
+    const std::optional<PlayerDataModel> player = PlayerConfig::GetPlayerData();
+    request.body = FormBody::Encode(
+        {{"UserId", userId}, {"Image", profileString}, {"SessionKey", player ? player->SessionKey : ""}});
     Engine::Current().Http().Send(std::move(request), Bind(this, &ImagePicker::Uploaded));
 }
 

@@ -12,6 +12,8 @@
 #include "lobby/ChooseGameModeHandler.h"
 #include "lobby/GameLobbyHandler.h"
 #include "lobby/PokerHorizontalScrollSnap.h"
+#include "media/ImagePicker.h"
+#include "media/LoadImage.h"
 #include "scenes/LayoutKit.h"
 #include "scenes/LobbyKit.h"
 #include "scenes/LobbyListsBuilder.h"
@@ -220,6 +222,9 @@ void LobbyScene::Build(Scene&) {
     root->SetPosition({640.f, 360.f, 0.f});
     root->AddComponent<BackButtonHandler>();
     auto* lobby = root->AddComponent<GameLobbyHandler>();
+    // The profile-picture upload reports to the lobby; the picture cache outlives the screen.
+    root->AddComponent<ImagePicker>();
+    LoadImage::Ensure();
     // One opaque picture under everything: the software renderer fills each pixel once.
     LayoutKit::AddImage(MakeObject("Felt", root, {0.f, 45.f, 0.f}, 1280.f, 630.f), AssetPaths::TableFelt);
 

@@ -10,6 +10,7 @@
 #include "lobby/AvtarImageScript.h"
 #include "lobby/AvtarListScript.h"
 #include "lobby/AvtarProfileHandler.h"
+#include "media/ImagePicker.h"
 #include "scenes/LayoutKit.h"
 #include "scenes/PopupLayout.h"
 #include "ui/Utilities.h"
@@ -66,14 +67,22 @@ GameObject* BuildProfilePopup(GameObject& popupHost) {
         list->OnClickApplyButton();
     }));
 
-    handler->NickName = PopupLayout::MakeField("NickName", panel, "Nickname", {-300.f, 120.f, 0.f}, 260.f, 46.f);
-    Button* save = MakeButton("ButtonNickName", panel, "Save Nickname", {-300.f, 178.f, 0.f}, 200.f, 48.f,
+    // A picture of the player's own, picked on the device and uploaded (the lobby's picker).
+    Button* upload = MakeButton("ButtonUpload", listObject, "Upload Photo", {-300.f, 90.f, 0.f}, 180.f, 44.f,
+                                PopupLayout::ButtonGreen, 20);
+    upload->onClick.AddListener([] {
+        Utilities::PlayButtonClick();
+        if (ImagePicker* picker = ImagePicker::Instance) picker->pickImage();
+    });
+
+    handler->NickName = PopupLayout::MakeField("NickName", panel, "Nickname", {-300.f, 150.f, 0.f}, 260.f, 46.f);
+    Button* save = MakeButton("ButtonNickName", panel, "Save Nickname", {-300.f, 204.f, 0.f}, 200.f, 48.f,
                               PopupLayout::ButtonGreen, 20);
     save->onClick.AddListener(Bind(handler, [handler] {
         Utilities::PlayButtonClick();
         handler->SaveNickName(nullptr);
     }));
-    handler->ValidationText = MakeLabel("ValidationText", panel, "", 18, {-300.f, 226.f, 0.f}, 380.f, 30.f);
+    handler->ValidationText = MakeLabel("ValidationText", panel, "", 18, {-300.f, 248.f, 0.f}, 380.f, 30.f);
     handler->ValidationText->color = {1.f, 0.55f, 0.45f, 1.f};
 
     // The right column: the category tabs above the cells.

@@ -1,4 +1,5 @@
 #include "media/ImagePicker.h"
+#include "session/PlayerConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ TEST_F(ImagePickerTest, StartingTakesTheHostsProfileImageAndSetsTheInstance) {
 }
 
 TEST_F(ImagePickerTest, PickedPictureIsSentAsBase64JpegInAFormAndTheStoredAddressRegistered) {
+    PlayerDataModel player;
+    player.UserID = "42";
+    player.SessionKey = "k-42";
+    PlayerConfig::SavePlayerData(player);
     picker->pickImage();
     ASSERT_EQ(driver.Picker().Requests().size(), 1u);
     const PicturePickRequest& asked = driver.Picker().Requests()[0];
@@ -108,7 +113,8 @@ TEST_F(ImagePickerTest, PickedPictureIsSentAsBase64JpegInAFormAndTheStoredAddres
     EXPECT_EQ(upload.url, "http://images.example:8080/api/UpdateandSaveImagePath");
     EXPECT_EQ(upload.headers, (std::vector<std::pair<std::string, std::string>>{
                                   {"Content-Type", "application/x-www-form-urlencoded"}}));
-    EXPECT_EQ(upload.body, FormBody::Encode({{"UserId", "42"}, {"Image", ImagePicker::profileString}}));
+    // The image server takes the picture for the account whose session key comes with it.
+    EXPECT_EQ(upload.body, FormBody::Encode({{"UserId", "42"}, {"Image", ImagePicker::profileString}, {"SessionKey", "k-42"}}));
     EXPECT_EQ(upload.body.find('+'), std::string::npos);  // base64's "+" and "/" travel encoded
     EXPECT_TRUE(ProgressShown());
 

@@ -43,7 +43,7 @@ struct Player {
 struct Script {
     std::string Lobby;
     int Seats = 5;
-    std::string Properties;  // the room's properties as the lobby writes them
+    std::string Properties;       // the room's properties as the lobby writes them
     std::vector<Player> Players;  // in the order they join
     int Bots = 0;                 // computer players who sit down once everyone has joined
     // The recording ends with the local player's first event 15.
@@ -51,15 +51,15 @@ struct Script {
 
 std::string HoldemTable(int small, int big, int minBuy, int maxBuy) {
     return R"({"game_name":"1","TableName":"Silver )" + std::to_string(small) + "/" + std::to_string(big) +
-           R"(","smallBlind":)" + std::to_string(small) + R"(,"BigBlind":)" + std::to_string(big) +
-           R"(,"minBuy":)" + std::to_string(minBuy) + R"(,"maxBuy":)" + std::to_string(maxBuy) +
+           R"(","smallBlind":)" + std::to_string(small) + R"(,"BigBlind":)" + std::to_string(big) + R"(,"minBuy":)" +
+           std::to_string(minBuy) + R"(,"maxBuy":)" + std::to_string(maxBuy) +
            R"(,"maxPotAmount":0,"TableType":"No Limit","TableFor":"Cash","Rake":"0","LobbyName":"HoldemTable"})";
 }
 
 std::string SitAndGo(int small, int big, int prize) {
-    return R"({"game_name":"1","TableName":"Sit and Go","smallBlind":)" + std::to_string(small) +
-           R"(,"BigBlind":)" + std::to_string(big) +
-           R"(,"Enteryfees":"100","Winprice":")" + std::to_string(prize) + R"(","TableFor":"Fun","LobbyName":"SitnGo"})";
+    return R"({"game_name":"1","TableName":"Sit and Go","smallBlind":)" + std::to_string(small) + R"(,"BigBlind":)" +
+           std::to_string(big) + R"(,"Enteryfees":"100","Winprice":")" + std::to_string(prize) +
+           R"(","TableFor":"Fun","LobbyName":"SitnGo"})";
 }
 
 Player Local(std::string buyIn, std::vector<std::string> steps) {
@@ -69,11 +69,12 @@ Player Local(std::string buyIn, std::vector<std::string> steps) {
 std::map<std::string, Script> Scripts() {
     std::map<std::string, Script> scripts;
     // Two players to the showdown: the local player on the button calls and checks, Asha bets.
-    scripts["heads_up_showdown"] = {
-        "HoldemTable", 5, HoldemTable(10, 20, 200, 2000),
-        {Local("2000", {"Call", "Call", "Check", "Bet:60"}),
-         {"1002", "Asha", "1500", {"Check", "Bet:40", "Check", "Check", "Call"}}},
-        0};
+    scripts["heads_up_showdown"] = {"HoldemTable",
+                                    5,
+                                    HoldemTable(10, 20, 200, 2000),
+                                    {Local("2000", {"Call", "Call", "Check", "Bet:60"}),
+                                     {"1002", "Asha", "1500", {"Check", "Bet:40", "Check", "Check", "Call"}}},
+                                    0};
     // Three players; the local player joins last, in the big blind, and folds to a raise. Asha's
     // bet on the flop is not called: it comes back to her.
     scripts["local_fold"] = {"HoldemTable",
@@ -85,8 +86,11 @@ std::map<std::string, Script> Scripts() {
                              0};
     // Nine seats: the local player on the button with eight computer players; it asks for the
     // ready-made messages, writes a line and sends an emoji during the hand.
-    scripts["nine_seat_hand"] = {
-        "HoldemTable", 9, HoldemTable(25, 50, 500, 5000), {Local("5000", {"ChatList", "Call", "Chat:Good luck!", "Play", "Smiley:4"})}, 8};
+    scripts["nine_seat_hand"] = {"HoldemTable",
+                                 9,
+                                 HoldemTable(25, 50, 500, 5000),
+                                 {Local("5000", {"ChatList", "Call", "Chat:Good luck!", "Play", "Smiley:4"})},
+                                 8};
     // Nine seats, two short stacks all in before the flop, two more players after them: three pots.
     scripts["nine_seat_side_pots"] = {"HoldemTable",
                                       9,
@@ -292,8 +296,8 @@ private:
     void Deliver(ServiceRoom::SessionId session, const std::string& text) {
         const DecodedFrame<ServerFrame> decoded = ServiceFrameCodec::DecodeServerFrame(text);
         const auto* event = decoded.frame ? std::get_if<EventFrame>(&*decoded.frame) : nullptr;
-        const auto found = std::find_if(seats_.begin(), seats_.end(),
-                                        [&](const Seat& seat) { return seat.session == session; });
+        const auto found =
+            std::find_if(seats_.begin(), seats_.end(), [&](const Seat& seat) { return seat.session == session; });
         if (!event || found == seats_.end()) return;
         Seat& seat = *found;
         const auto code = static_cast<Handler>(event->code);
@@ -339,7 +343,7 @@ private:
 
 const std::vector<HandRecorder::Fixture>& HandRecorder::Fixtures() {
     static const std::vector<Fixture> fixtures = {
-        {"heads_up_showdown", 3}, {"local_fold", 5},   {"nine_seat_hand", 23}, {"nine_seat_side_pots", 10},
+        {"heads_up_showdown", 3},       {"local_fold", 5},   {"nine_seat_hand", 23}, {"nine_seat_side_pots", 10},
         {"resume_after_background", 2}, {"sitngo_start", 4}, {"tournament_won", 1},
     };
     return fixtures;

@@ -14,7 +14,7 @@
 class HandRecorder {
 public:
     struct Fixture {
-        std::string Name;  // the file name without ".events"
+        std::string Name;   // the file name without ".events"
         uint64_t Seed = 0;  // the seed the checked-in file was recorded with
     };
 

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/json/Json.h"
 #include "holdem/TableDirectory.h"
@@ -26,13 +28,14 @@ constexpr const char* LocalAccount = "1001";
 
 // A player who joins the room, in the order of the script. Its steps run in order:
 //   "Call", "Check", "Fold", "AllIn", "Bet:N", "Raise:N"  its next turn's action (N chips put in);
-//   "Play"                                                 its next turn: a call when it owes, else
-//                                                          a check;
+//   "Play"                                                 its next turn: a call when it owes, a check
+//                                                          when it does not, all in when a call
+//                                                          would take more than it has;
 //   "Chat:text", "Smiley:N", "ChatList"                   events 9, 11 and 25, sent at once;
 //   "Hide"                                                 event 18 true: the client goes to the
 //                                                          background and reads nothing more;
 //   "Show:N"                                               N seconds into its turn, event 18 false.
-// Once its steps are done it calls what it owes, else checks.
+// Once its steps are done it plays every turn as "Play".
 struct Player {
     std::string Account;
     std::string Name;
@@ -68,7 +71,7 @@ Player Local(std::string buyIn, std::vector<std::string> steps) {
 
 std::map<std::string, Script> Scripts() {
     std::map<std::string, Script> scripts;
-    // Two players to the showdown: the local player on the button calls and checks, Asha bets.
+    // Two players to the showdown: Asha bets the flop, the local player on the button the river.
     scripts["heads_up_showdown"] = {"HoldemTable",
                                     5,
                                     HoldemTable(10, 20, 200, 2000),
@@ -124,7 +127,7 @@ std::map<std::string, Script> Scripts() {
                                 {"1004", "Meera", "", {}},
                                 {"1005", "Arjun", "", {}}},
                                0};
-    // A sit-and-go of two decided in one hand: the local player goes all in and is called.
+    // A sit-and-go of two decided in one hand: both go all in before the flop.
     scripts["tournament_won"] = {
         "SitnGo", 2, SitAndGo(50, 100, 180), {Local("", {"AllIn"}), {"1002", "Asha", "", {"AllIn"}}}, 0};
     return scripts;
@@ -270,7 +273,7 @@ private:
             } else if (!seat.turn) {
                 return;
             } else if (verb == "Play") {
-                Bet(seat, seat.turn->CanCall ? "Call" : "Check", seat.turn->CanCall ? seat.turn->minBet : Decimal());
+                Play(seat);
             } else if (!Offered(*seat.turn, verb)) {
                 failure_ = seat.player.Name + "'s step \"" + step + "\" is not offered on its turn";
                 return;
@@ -285,12 +288,14 @@ private:
             }
             ++seat.next;
         }
-        if (!seat.turn) return;
-        if (seat.turn->CanCall) {
-            Bet(seat, "Call", seat.turn->minBet);
-        } else {
-            Bet(seat, "Check", Decimal());
-        }
+        if (seat.turn) Play(seat);
+    }
+
+    // A call when the seat owes and can pay, a check when it owes nothing, else all in.
+    void Play(Seat& seat) {
+        if (seat.turn->CanCall) return Bet(seat, "Call", seat.turn->minBet);
+        if (seat.turn->CanCheck) return Bet(seat, "Check", Decimal());
+        Bet(seat, "AllIn", seat.turn->maxBet);
     }
 
     void Deliver(ServiceRoom::SessionId session, const std::string& text) {

@@ -20,6 +20,7 @@
 #include "scenes/SharedManagersBuilder.h"
 #include "scenes/TableViewBuilder.h"
 #include "settings/Constants.h"
+#include "settings/Preferences.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"
@@ -27,6 +28,7 @@
 #include "ui/GamePopup.h"
 #include "ui/GameSoundManger.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/MemorySettings.h"
 #include "tests/support/ScriptedMultiplayerClient.h"
 
 namespace {
@@ -70,6 +72,8 @@ void BuildTable(ScriptedMultiplayerClient& service) {
 
 // One engine for the whole run. Each input gets a table scene of its own, loaded as the game loads
 // one for a table it joins: loading it destroys the previous input's table with everything in it.
+// The stored settings and the process's preferences start empty for each input too, so that an
+// input plays the same on its own as it did in the run.
 struct FuzzGame {
     HeadlessDriver driver;
     ScriptedMultiplayerClient service{driver.GetEngine()};
@@ -80,6 +84,8 @@ struct FuzzGame {
     }
     void NewTable() {
         service.ClearRequests();
+        driver.Settings().DeleteAll();
+        Preferences::ResetProcessValues();
         driver.LoadScene(TableScene);
     }
 };

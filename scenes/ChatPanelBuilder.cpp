@@ -1,6 +1,8 @@
 #include "scenes/ChatPanelBuilder.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
@@ -48,28 +50,38 @@ using LayoutKit::MakeText;
 
 ChatPopUp* Panel() { return ChatPopUp::Instance; }
 
-// Rows of a list stack downwards from the top of `list`; cells on their way out do not count.
-Vector3 RowPosition(const GameObject& list, float rowHeight) {
-    int index = 0;
+// Rows of a list stack downwards from the top of `list`, which grows to hold them all (at least as
+// tall as its view, whose scroll rect clips and scrolls it); cells on their way out do not count.
+void StackRows(GameObject& list, float rowHeight) {
+    std::vector<GameObject*> rows;
     for (const auto& child : list.Children()) {
-        if (!child->IsDestroyed()) ++index;
+        if (!child->IsDestroyed()) rows.push_back(child.get());
     }
-    return {0.f, -list.Height() / 2.f + rowHeight * static_cast<float>(index) + rowHeight / 2.f, 0.f};
+    const GameObject* view = list.Parent();
+    const float height = std::max(view ? view->Height() : 0.f, rowHeight * static_cast<float>(rows.size()));
+    list.SetSize(list.Width(), height);
+    for (size_t index = 0; index < rows.size(); ++index) {
+        rows[index]->SetLocalPosition({0.f, -height / 2.f + rowHeight * (static_cast<float>(index) + 0.5f), 0.f});
+    }
+    if (view) {
+        if (auto* scroll = view->GetComponent<ScrollRect>()) scroll->Arrange();
+    }
 }
 
 // One ready-made message: a button whose first child is its text.
 GameObject* BuildChatCell(GameObject* content) {
-    GameObject* cell = MakeObject("ChatCell", content, RowPosition(*content, CellHeight), RowWidth, CellHeight - 4.f);
+    GameObject* cell = MakeObject("ChatCell", content, Vector3::Zero(), RowWidth, CellHeight - 4.f);
     cell->AddComponent<Image>()->color = CellGreen;
     cell->AddComponent<Button>();
     MakeText("Text", cell, "", 18, Vector3::Zero(), RowWidth - 16.f, CellHeight - 4.f);
+    StackRows(*content, CellHeight);
     return cell;
 }
 
 // One history line: the sender's picture on its side and the message beside it.
 GameObject* BuildHistoryLine(GameObject* content, bool isOwnChat) {
-    GameObject* line = MakeObject(isOwnChat ? "ChatLineRight" : "ChatLineLeft", content,
-                                  RowPosition(*content, LineHeight), RowWidth, LineHeight - 4.f);
+    GameObject* line =
+        MakeObject(isOwnChat ? "ChatLineRight" : "ChatLineLeft", content, Vector3::Zero(), RowWidth, LineHeight - 4.f);
     auto* info = line->AddComponent<ChatHistoryItemInfo>();
     const float side = isOwnChat ? 1.f : -1.f;
     GameObject* picture = MakeObject("Picture", line, {side * (RowWidth / 2.f - 20.f), 0.f, 0.f}, 36.f, 36.f);
@@ -80,6 +92,7 @@ GameObject* BuildHistoryLine(GameObject* content, bool isOwnChat) {
     bubble->AddComponent<Image>()->color = isOwnChat ? OwnBubble : OtherBubble;
     info->msg = MakeText("Message", bubble, "", 17, Vector3::Zero(), RowWidth - 68.f, LineHeight - 6.f,
                          isOwnChat ? TextAlignment::Right : TextAlignment::Left);
+    StackRows(*content, LineHeight);
     return line;
 }
 

@@ -21,8 +21,8 @@ mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 # name:fixture:seconds[:more options]
-for shot in deal:nine_seat_hand:5.6 bet:nine_seat_hand:48.0 showdown:nine_seat_hand:85.0 \
-            history:nine_seat_hand:85.0:--hand-history message:sitngo_start:3.4; do
+for shot in deal:nine_seat_hand:17.0 bet:nine_seat_hand:56.0 showdown:nine_seat_hand:98.0 \
+            history:nine_seat_hand:98.0:--hand-history message:sitngo_start:3.4; do
   IFS=: read -r name fixture after extra <<<"$shot"
   env -u DISPLAY -u WAYLAND_DISPLAY HOME="$data" SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     "$poker" --replay "$fixtures/$fixture.events" ${extra:+"$extra"} --screenshot "$out/$name.png" \

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ui/ScrollRect.h"
 #include "table/ChatHistoryItemInfo.h"
 #include "table/GamePlay.h"
 #include "table/StatePopUp.h"
@@ -108,4 +109,10 @@ void ChatPopUp::ChatHistory(const std::string& userMsg, const std::string& userP
     }
     if (Text* text = info->msg.Get()) text->text = userMsg;
     if (Image* picture = info->image.Get()) picture->sprite = userPic;
+    // The newest line stays in sight; older ones scroll up out of the panel.
+    GameObject* view = history->Parent();
+    if (ScrollRect* scroll = view ? view->GetComponent<ScrollRect>() : nullptr) {
+        scroll->SetNormalizedPosition(scroll->HorizontalNormalizedPosition(), 0.f);
+        scroll->Arrange();
+    }
 }

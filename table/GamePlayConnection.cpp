@@ -6,6 +6,7 @@
 #include "settings/Constants.h"
 #include "session/GameNetworkManager.h"
 #include "table/GamePlay.h"
+#include "table/MySeat.h"
 #include "table/OutgoingTableEvents.h"
 #include "ui/Delayed.h"
 #include "ui/GamePopup.h"
@@ -41,6 +42,14 @@ void GamePlay::ResumePlayer(const ::ResumePlayer& data) {
     UpdatePotAmount(PotAmount);
     PlacePlayers(data.actorlist);
     CommunityCardHandler(data.CommunityCard);
+    // The turn under way is the only one: a ring left from a turn that ended while the client was
+    // away goes.
+    for (MySeat* seat : ShownSeats()) {
+        GameObject* ring = seat->PlayerTurndUI.Get();
+        if (seat->SeatNumber() != data.CurrentPlayerTurn.Position && ring && ring->ActiveInHierarchy()) {
+            seat->StopTurnAnnimation();
+        }
+    }
     // Between hands the record carries no turn: no account is named.
     if (data.CurrentPlayerTurn.DbUserId.empty()) {
         Log::Info("GamePlay: the resume names no player to act");

@@ -165,8 +165,13 @@ void GamePlay::Dispatch(const TableEvent& event) {
         case Handler::PlaceBet: BetPlaced(*event.Get<BetModel>()); break;
         case Handler::NewPlayer:
             PlayTableSound(&GameSoundManger::PlayPlayerEntrySound);
-            if (TableInfo.TableType != "SitnGo" || PlayersInLocalRoom() == TableInfo.MaxPlayer) HideMessage();
             PlacePlayers(*event.Get<std::vector<PlayerInfo>>());
+            // A sit-and-go's wait line counts the players still missing, this one seated.
+            if (TableInfo.TableType == "SitnGo") {
+                TournamentWaitMsg();
+            } else {
+                HideMessage();
+            }
             break;
         case Handler::PlayerFold:
             PlayTableSound(&GameSoundManger::PlayPlayerFoldSound);

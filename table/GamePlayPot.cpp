@@ -171,6 +171,8 @@ void GamePlay::HandleWinner(const std::vector<WinnerInFo>& data) {
     HideRaisePanel();
     if (data.empty()) return;
     std::vector<MySeat*> candidates = GetPlayersActiveandNotFolded();
+    // A seat may win more than one pot (the main pot and a side pot): each win flies to it.
+    std::vector<MySeat*> winners;
     std::string names;
     for (const WinnerInFo& winner : data) {
         const auto found = std::find_if(candidates.begin(), candidates.end(),
@@ -192,9 +194,11 @@ void GamePlay::HandleWinner(const std::vector<WinnerInFo>& data) {
         }
         WriteInStates(names + "  Won : " + winner.WinAmount.ToString());
         HeighLightCummunityCards(&winner.WinningCards);
-        candidates.erase(found);
+        if (std::find(winners.begin(), winners.end(), seat) == winners.end()) winners.push_back(seat);
     }
-    for (MySeat* seat : candidates) seat->ShowCards();
+    for (MySeat* seat : candidates) {
+        if (std::find(winners.begin(), winners.end(), seat) == winners.end()) seat->ShowCards();
+    }
     ClearPotList();
     WriteInStates("Win reason: " + data.front().WinReason);
 }

@@ -54,9 +54,15 @@ TEST_F(ReplaySceneTest, TheBackKeyAsksTheExitQuestionAndYesEndsTheReplay) {
 TEST(ReplaySceneHistory, AReplayMayShowTheHandHistoryFromTheStart) {
     HeadlessDriver driver;
     Preferences::ResetProcessValues();
-    ReplayScene::Register(driver.GetEngine().Scenes(), TableReplay::LoadEvents(Fixture), {}, true);
+    const std::vector<ReplayEvent> events = TableReplay::LoadEvents(Fixture);
+    ReplayScene::Register(driver.GetEngine().Scenes(), events, {}, true);
     driver.LoadScene(ReplayScene::Name);
-    driver.AdvanceSeconds(5.0);
+    // Up to the blinds at the replay's own pace, and a moment more.
+    double blinds = 1.0;
+    for (size_t index = 0; index < events.size() && events[index].Code != 3; ++index) {
+        blinds += TableReplay::PauseAfter(events, index, {});
+    }
+    driver.AdvanceSeconds(blinds);
     auto* states = driver.FindComponent<StatePopUp>("Lobby/TableView/States");
     ASSERT_NE(states, nullptr);
     EXPECT_TRUE(states->IsStatePopUpVisible);

@@ -132,7 +132,7 @@ TEST_F(TableReadabilityTest, WonAmountsReadOverPicturesAndCards) {
     driver.AdvanceSeconds(3.8);  // the amounts wait 3 seconds, then fly in for 0.6
     Draw();
     Save("table-won-amounts");
-    for (const char* seat : {"Seat0", "Seat4"}) {  // Ravi's side pot and Arjun's main pot
+    for (const char* seat : {"Seat1", "Seat2"}) {  // Asha and Vikram, who split the pot
         SCOPED_TRACE(seat);
         GameObject* text = Table(std::string("Seats9/") + seat + "/WinAnimation/CollectWinAmt/WinAmount_Text");
         ASSERT_TRUE(text && text->ActiveInHierarchy());

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/json/Json.h"
+#include "engine/render/DrawOrder.h"
+#include "engine/render/ObjectRect.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/TableEventRecords.h"
@@ -262,3 +266,62 @@ TEST(ChatBeforeSeating, NothingIsSentWhileTheLocalPlayerHasNoSeat) {
     EXPECT_TRUE(log.Contains("not seated", LogLevel::Warning));
 }
 }  // namespace
+
+// Long lists stay inside the message panel: the rows stack from the top of their list, which grows
+// to hold them and is clipped to its view; the history keeps its newest line in sight.
+TEST_F(ChatTable, LongListsScrollInsideThePanel) {
+    std::string messages = "[";
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1) messages += ",";
+        messages += R"({"Id":")" + std::to_string(i) + R"(","Message":"Line )" + std::to_string(i) + R"("})";
+    }
+    table.Feed(24, messages + "]");
+    Click("ButtonChat");
+    table.driver.AdvanceSeconds(0.25);
+    for (int i = 1; i <= 12; ++i) {
+        table.Feed(9, R"({"UserId":"1003","Message":"Message )" + std::to_string(i) + R"("})");
+    }
+    table.driver.StepFrame();
+
+    const ObjectRect panel = ObjectRect::Of(*Chat()->MessagePanel());
+    const auto inside = [](const ObjectRect& inner, const ObjectRect& outer) {
+        return inner.centre.x - inner.halfWidth >= outer.centre.x - outer.halfWidth - 0.5f &&
+               inner.centre.x + inner.halfWidth <= outer.centre.x + outer.halfWidth + 0.5f &&
+               inner.centre.y - inner.halfHeight >= outer.centre.y - outer.halfHeight - 0.5f &&
+               inner.centre.y + inner.halfHeight <= outer.centre.y + outer.halfHeight + 0.5f;
+    };
+    std::map<const GameObject*, ClipRect> clips;
+    DrawOrder::ForEach(table.driver.GetEngine().Scenes(),
+                       [&](GameObject& object, const ObjectRect&, const ClipRect& clip) { clips[&object] = clip; });
+    const struct {
+        GameObject* content;
+        size_t rows;
+        bool newestInSight;
+    } lists[] = {{List()->Content.Get(), 8, false}, {History(), 12, true}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.content->Parent()->Name());
+        const ObjectRect view = ObjectRect::Of(*list.content->Parent());
+        EXPECT_TRUE(inside(view, panel));
+        ASSERT_EQ(list.content->ChildCount(), list.rows);
+        float above = -1e9f;
+        for (size_t i = 0; i < list.rows; ++i) {
+            const ObjectRect row = ObjectRect::Of(*list.content->Child(i));
+            EXPECT_TRUE(inside(row, ObjectRect::Of(*list.content))) << "row " << i;
+            EXPECT_GE(row.centre.y - row.halfHeight, above) << "row " << i << " overlaps the one before";
+            above = row.centre.y + row.halfHeight;
+            const ClipRect& clip = clips[list.content->Child(i)];
+            EXPECT_TRUE(clip.enabled && clip.top >= view.centre.y - view.halfHeight - 0.5f &&
+                        clip.bottom <= view.centre.y + view.halfHeight + 0.5f)
+                << "row " << i << " is not clipped to its view";
+        }
+        const ObjectRect first = ObjectRect::Of(*list.content->Child(0));
+        const ObjectRect last = ObjectRect::Of(*list.content->Child(list.rows - 1));
+        EXPECT_EQ(inside(last, view), list.newestInSight);
+        EXPECT_EQ(inside(first, view), !list.newestInSight);
+    }
+
+    // The ready-made messages scroll down to the last one.
+    GameObject* cells = List()->Content.Get();
+    cells->Parent()->GetComponent<ScrollRect>()->ScrollBy(1000.f);
+    EXPECT_TRUE(inside(ObjectRect::Of(*cells->Child(7)), ObjectRect::Of(*cells->Parent())));
+}

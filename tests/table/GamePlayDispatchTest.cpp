@@ -384,10 +384,10 @@ TEST(GamePlayDispatch, WaitMessages) {
                          {Local(0), TableFixture::Player(2, "Asha", 1), TableFixture::Player(3, "Neel", 2),
                           TableFixture::Player(4, "Om", 3)});
         EXPECT_EQ(table.MessageLine(), "Please wait while 2 player join");
-        // A new player on a sit-n-go that is not yet full leaves the line alone.
+        // Each new player counts at once: the table logic sends no seating list until the start.
         table.FeedRecord(10, TableFixture::Player(5, "Uma", 4));
         table.driver.AdvanceSeconds(2);
-        EXPECT_EQ(table.MessageLine(), "Please wait while 2 player join");
+        EXPECT_EQ(table.MessageLine(), "Please wait while 1 player join");
     }
     {
         SCOPED_TRACE("no search once a tournament is over");

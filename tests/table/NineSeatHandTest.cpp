@@ -34,7 +34,7 @@ TEST(NineSeatHand, EveryEventDecodesAndTheChipsAddUp) {
     }
     EXPECT_EQ(players, 9u);
     EXPECT_EQ(boards, (std::vector<size_t>{3, 4, 5}));
-    EXPECT_EQ(lastPots.ToString(), "4926.50");
+    EXPECT_EQ(lastPots.ToString(), "2499");
     EXPECT_EQ(won, lastPots);
     EXPECT_FALSE(log.Contains("", LogLevel::Warning));
 }

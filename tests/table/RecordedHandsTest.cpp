@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "table/TableEvent.h"
+#include "tests/support/HandRecorder.h"
 #include "tests/support/TableFixture.h"
 
 namespace {
@@ -108,7 +111,9 @@ private:
         EXPECT_EQ(seat.dbId, turn.DbUserId);
         EXPECT_FALSE(seat.folded) << "a turn for " << seat.dbId << ", who has folded";
         const Decimal owed = Highest() - seat.committed;
-        EXPECT_EQ(turn.CanCall, owed > Decimal(0)) << seat.dbId << " owes " << owed;
+        // Owing the whole stack or more, the player may only go all in.
+        EXPECT_EQ(turn.CanCall, owed > Decimal(0) && owed < seat.balance) << seat.dbId << " owes " << owed;
+        EXPECT_TRUE(turn.CanAllIn) << seat.dbId;
         EXPECT_EQ(turn.CanCheck, owed.IsZero()) << seat.dbId << " owes " << owed;
         // The least the player may put in now: what is owed, or a big blind when nothing is.
         const Decimal least = owed.IsZero() ? bigBlind_ : std::min(owed, seat.balance);
@@ -141,23 +146,30 @@ private:
         if (Seat* seat = ByRoomUser(roomId)) seat->folded = true;
     }
 
-    // The round's bets go to the middle; what no one matched goes back with event 22.
-    void Sweep(const std::optional<Decimal>& amount) {
+    // The part of the round's highest bet that nobody matched, and whose it is; zero when the
+    // highest bet is matched.
+    Decimal Unmatched(int& owner) const {
         Decimal second;
         const Decimal highest = Highest();
         int atHighest = 0;
-        int highestSeat = 0;
         for (const auto& [position, seat] : seats_) {
             if (seat.committed == highest && !highest.IsZero()) {
                 ++atHighest;
-                highestSeat = position;
+                owner = position;
             } else {
                 second = std::max(second, seat.committed);
             }
         }
-        if (atHighest == 1) {
-            unmatched_ = highest - second;
-            unmatchedSeat_ = highestSeat;
+        return atHighest == 1 ? highest - second : Decimal();
+    }
+
+    // The round's bets go to the middle; what no one matched goes back with event 22, before the
+    // sweep or after it.
+    void Sweep(const std::optional<Decimal>& amount) {
+        int owner = -1;
+        if (const Decimal unmatched = Unmatched(owner); !unmatched.IsZero()) {
+            unmatched_ = unmatched;
+            unmatchedSeat_ = owner;
         }
         swept_ += Committed() - unmatched_;
         for (auto& [position, seat] : seats_) seat.committed = 0;
@@ -173,7 +185,12 @@ private:
     }
 
     void Return(const ReturnChipsModel& returned) {
-        EXPECT_TRUE(Committed().IsZero()) << "chips returned before the round's bets were swept";
+        if (!Committed().IsZero()) {
+            // Before the sweep: the unmatched part leaves the bet in front of its seat.
+            unmatched_ = Unmatched(unmatchedSeat_);
+            ASSERT_FALSE(unmatched_.IsZero()) << "chips returned while every bet is matched";
+            seats_[unmatchedSeat_].committed -= unmatched_;
+        }
         EXPECT_EQ(returned.Position, unmatchedSeat_);
         EXPECT_EQ(Decimal(returned.ReturnedChips), unmatched_);
         const auto found = seats_.find(returned.Position);
@@ -238,5 +255,24 @@ TEST(RecordedHands, EachIsAHandATableLogicWouldPlay) {
             ledger->Apply(*decoded.Event, line);
         }
     }
+}
+}  // namespace
+
+namespace {
+// The fixtures are what the table logic plays from their scripts and seeds (poker-record-hand
+// writes them), so they cannot drift from it.
+TEST(RecordedHands, EachFixtureIsWhatTheTableLogicRecordsForItsSeed) {
+    for (const HandRecorder::Fixture& fixture : HandRecorder::Fixtures()) {
+        SCOPED_TRACE(fixture.Name);
+        std::string why;
+        const std::optional<std::string> recorded = HandRecorder::Record(fixture.Name, fixture.Seed, why);
+        ASSERT_TRUE(recorded) << why;
+        std::ifstream file(TableFixture::FixturePath(fixture.Name + ".events"), std::ios::binary);
+        const std::string checkedIn((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(*recorded, checkedIn) << "rewrite it: poker-record-hand --fixture " << fixture.Name << " --out FILE";
+    }
+    std::string why;
+    EXPECT_FALSE(HandRecorder::Record("no_such_hand", 1, why));
+    EXPECT_NE(why.find("no_such_hand"), std::string::npos);
 }
 }  // namespace

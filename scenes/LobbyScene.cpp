@@ -66,8 +66,9 @@ void BuildHeader(GameObject& root, GameLobbyHandler& lobby) {
         MakeButton("Button_BuyChips", bar, {150.f, 0.f, 0.f}, 120.f, 56.f, LobbyKit::Green, "Buy Chips", 20);
     Button* bonus = MakeButton("Button_Bonus", bar, {280.f, 0.f, 0.f}, 120.f, 56.f, LobbyKit::Orange, "", 20);
     lobby.Button_Bonus = bonus;
-    lobby.GetBonusImg = MakeObject("GetBonusImg", &bonus->gameObject(), {}, 112.f, 48.f, false);
-    LayoutKit::AddText(lobby.GetBonusImg.Get(), "Get Bonus", 20, LayoutKit::White, true);
+    // When the bonus is due the button turns red under its "Get Bonus" text.
+    lobby.GetBonusImg = MakeObject("GetBonusImg", &bonus->gameObject(), {}, 120.f, 56.f, false);
+    LayoutKit::AddImage(lobby.GetBonusImg.Get(), "", {0.80f, 0.18f, 0.12f, 1.f});
     lobby.Text_BonusTimer = MakeText("Text_BonusTimer", &bonus->gameObject(), "00:00:00", 20, {}, 112.f, 48.f);
     lobby.BonusOverlay = BuildBonusOverlay(bonus->gameObject());
     lobby.Button_FreeChips =

@@ -7,7 +7,7 @@
 
 std::optional<std::string> InProcessBackend::Start(MultiplayerServiceHost& host, const std::string& dataFolder,
                                                    BackendService::Settings settings,
-                                                   std::unique_ptr<InProcessBackend>& started) {
+                                                   std::unique_ptr<InProcessBackend>& started, std::mutex* lock) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(dataFolder, error);
@@ -25,7 +25,9 @@ std::optional<std::string> InProcessBackend::Start(MultiplayerServiceHost& host,
         return found ? found->Room.PlayerCount : 0;
     });
     host.SetBackendGateway(std::make_unique<DirectBackendGateway>(
-        [service](const std::string& method, const std::map<std::string, std::string>& parameters) {
+        [service, lock](const std::string& method, const std::map<std::string, std::string>& parameters) {
+            if (!lock) return service->Call(method, parameters);
+            const std::lock_guard<std::mutex> held(*lock);
             return service->Call(method, parameters);
         }));
     Log::Info("back end: running in this process on ", dataFolder);

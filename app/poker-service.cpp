@@ -1,26 +1,33 @@
 // The stand-in multiplayer service as a network server: the service host behind a WebSocket
 // server, with the web back end inside it (its database in --data) or, with --backend, web remote
-// calls forwarded to a back end over HTTP; all on one main loop.
+// calls forwarded to a back end over HTTP. The host runs on the main loop; with --threads N above 1
+// the sockets and the rooms (their table logic with them) are spread over N more loops, one thread
+// each.
 // Prints "poker-service listening on HOST:PORT" on stdout once it listens (port 0 picks a free
 // one); SIGINT or SIGTERM closes every connection with a reason and exits 0.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/InProcessBackend.h"
 #include "app/LedgerTableBank.h"
+#include "app/LockedTableBank.h"
 #include "backend/BackendDatabase.h"
 #include "backend/SystemClock.h"
 #include "engine/Log.h"
 #include "holdem/TableDirectory.h"
 #include "service/HttpBackendGateway.h"
 #include "service/MultiplayerServiceHost.h"
+#include "service/ServiceLoops.h"
 #include "service/WebSocketServer.h"
 
 namespace {
@@ -31,7 +38,7 @@ void OnSignal(int) { stopRequested = 1; }
 void Usage(std::ostream& out) {
     out << "usage: poker-service [--listen HOST:PORT] [--backend http://HOST:PORT | --data DIR [--store-key HEX]]\n"
            "                    [--ledger FILE] [--seed N] [--allow-remote] [--max-per-address N]\n"
-           "                    [--max-queued-mib N] [--quiet]\n"
+           "                    [--max-queued-mib N] [--threads N] [--quiet]\n"
            "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
            "  --backend          web back end that web remote calls are forwarded to (default: the one inside)\n"
            "  --data             folder of the back end inside (default ~/.local/share/poker-service)\n"
@@ -42,6 +49,8 @@ void Usage(std::ostream& out) {
            "  --allow-remote     permit a listen address other than loopback\n"
            "  --max-per-address  connections from one IP address at a time (default 256)\n"
            "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
+           "  --threads          loops for the sockets and rooms, each on a thread (default: the cores;\n"
+           "                     1 runs everything on the main loop)\n"
            "  --quiet            log warnings and errors only\n";
 }
 
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
     std::string ledgerPath;
     std::optional<uint64_t> seed;
     bool allowRemote = false;
+    size_t threads = std::max(1u, std::thread::hardware_concurrency());
     WebSocketServer::Options serverOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -164,6 +174,14 @@ int main(int argc, char** argv) {
             } else {
                 serverOptions.maxQueuedBytesTotal = *count << 20;
             }
+        } else if (arg == "--threads") {
+            const std::string text = value();
+            const auto count = ParseCount(text, 256);
+            if (!count) {
+                std::cerr << "poker-service: --threads takes a whole number from 1 to 256, not \"" << text << "\"\n";
+                return 2;
+            }
+            threads = *count;
         } else if (arg == "--quiet") {
             Log::SetMinimumLevel(LogLevel::Warning);
         } else if (arg == "--help" || arg == "-h") {
@@ -210,8 +228,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<ChipLedger> ledger;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<LedgerTableBank> bank;
+    // With threads the tables call the bank from their rooms' threads, the back end inside from the
+    // main one: both go through this lock.
+    std::mutex ledgerLock;
+    std::unique_ptr<LockedTableBank> lockedBank;
     std::unique_ptr<holdem::TableDirectory> tables;
+    // Declared before the host: its rooms live on the loops, and post to it through them.
+    std::unique_ptr<ServiceLoops> loops;
+    if (threads > 1) loops = std::make_unique<ServiceLoops>(threads, NowMicros);
     MultiplayerServiceHost host;
+    host.SetRoomLoops(loops.get());
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
         auto http = std::make_unique<HttpBackendGateway>(backend);
@@ -221,7 +247,8 @@ int main(int argc, char** argv) {
         BackendService::Settings settings;
         settings.StorePublicKey = storeKey;
         const std::string folder = dataFolder.empty() ? DefaultDataFolder() : dataFolder;
-        if (const auto failed = InProcessBackend::Start(host, folder, std::move(settings), inside)) {
+        if (const auto failed =
+                InProcessBackend::Start(host, folder, std::move(settings), inside, loops ? &ledgerLock : nullptr)) {
             std::cerr << "poker-service: the back end cannot start: " << *failed << "\n";
             return 1;
         }
@@ -242,23 +269,36 @@ int main(int argc, char** argv) {
     }
     if (tableLedger) {
         bank = std::make_unique<LedgerTableBank>(*tableLedger);
+        holdem::TableBank* tableBank = bank.get();
+        if (loops) {
+            lockedBank = std::make_unique<LockedTableBank>(*bank, ledgerLock);
+            tableBank = lockedBank.get();
+        }
         tables = std::make_unique<holdem::TableDirectory>(
-            *bank, LedgerTableBank::TableSettings(*tableAccounts, *tableLedger, seed));
+            *tableBank, LedgerTableBank::TableSettings(*tableAccounts, *tableLedger, seed));
         host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
     } else {
         Log::Warning("poker-service: with --backend and no --ledger, rooms asking for the table plug-in are refused");
     }
-    WebSocketServer server(host, serverOptions);
+    if (loops) loops->Start();
+    std::unique_ptr<WebSocketServer> serverHolder = loops ? std::make_unique<WebSocketServer>(host, serverOptions, *loops)
+                                                          : std::make_unique<WebSocketServer>(host, serverOptions);
+    WebSocketServer& server = *serverHolder;
     if (!server.Listen(listen.host, listen.port)) return 1;
     const bool ipv6 = listen.host.find(':') != std::string::npos;
     std::cout << "poker-service listening on " << (ipv6 ? "[" + listen.host + "]" : listen.host) << ":"
               << server.Port() << std::endl;
-    Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend);
+    Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend, ", ",
+              threads, threads > 1 ? " threads" : " thread");
 
-    // Waits on the sockets; shorter while back-end calls are out, which are polled on the tick.
+    // Waits on the sockets until the host's next time-out; 1 ms while back-end calls are out,
+    // which are polled on the tick; and half a second at most, to see a stop signal.
     auto step = [&] {
-        const bool calling = gateway && gateway->InFlight() > 0;
-        server.Wait(std::chrono::milliseconds(calling ? 1 : 10));
+        int64_t waitMicros = gateway && gateway->InFlight() > 0 ? 1'000 : 500'000;
+        if (const std::optional<int64_t> next = host.NextTickMicros()) {
+            waitMicros = std::clamp<int64_t>(*next - NowMicros(), 0, waitMicros);
+        }
+        server.Wait(std::chrono::milliseconds((waitMicros + 999) / 1'000));
         host.Tick(NowMicros());
     };
     while (!stopRequested) step();

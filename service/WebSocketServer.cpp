@@ -132,6 +132,12 @@ public:
           address_(std::move(address)),
           worker_(worker),
           workerIo_(server.WorkerIo(worker)) {}
+    // The socket's side ends on its own thread, where its queue budget is used.
+    ~Client() override {
+        if (workerIo_) asio::post(*workerIo_, [link = std::move(link_)]() mutable { link.reset(); });
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
     void Start(tcp::socket socket) {
         WebSocketConnection::Handlers handlers;

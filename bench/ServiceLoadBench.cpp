@@ -95,9 +95,11 @@ public:
         thread_ = std::thread([this] { Body(); });
     }
     void Stop() {
+        // Whatever the connections still wait for, the thread's loop ends here.
         asio::post(io_, [this] {
             timer_.cancel();
             for (auto& client : clients_) client->connection->Abandon();
+            io_.stop();
         });
         if (thread_.joinable()) thread_.join();
     }

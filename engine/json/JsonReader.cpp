@@ -257,8 +257,9 @@ bool JsonReader::ReadRecord(const JsonRecordInfo& info, void* record) {
     // Keys usually come in declared order, so the search starts after the last match.
     size_t next = 0;
     for (auto member : object) {
-        ondemand::field field;
-        if (const auto error = std::move(member).get(field)) return Malformed(failure_, error);
+        if (const auto error = member.error()) return Malformed(failure_, error);
+        // Used where it is, not copied out: a copy per field cost a store-forwarding stall.
+        ondemand::field& field = member.value_unsafe();
         // Declared keys are plain names, so the key as written is compared first; an escaped key
         // ("Us\u0065rId") can only match once unescaped.
         const ondemand::raw_json_string rawKey = field.key();
@@ -289,9 +290,8 @@ bool JsonReader::ReadArrayWith(void* state, bool (*element)(void*, JsonReader&))
     }
     size_t index = 0;
     for (auto item : array) {
-        ondemand::value itemValue;
-        if (const auto error = std::move(item).get(itemValue)) return Malformed(failure_, error);
-        JsonReader itemReader(&itemValue, failure_);
+        if (const auto error = item.error()) return Malformed(failure_, error);
+        JsonReader itemReader(&item.value_unsafe(), failure_);
         if (!element(state, itemReader)) {
             PrependPath(failure_, "[", std::to_string(index), "]");
             return false;

@@ -4,6 +4,7 @@
 // the host directly (DirectBackendGateway), its table lists counting the host's players. The
 // host's gateway calls into it: the owner destroys the host, or gives it another gateway, first.
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -15,10 +16,11 @@
 class InProcessBackend {
 public:
     // The database is `dataFolder`/backend.db, the mails go to `dataFolder`/outbox; the folder is
-    // made (readable by this user only) when missing.
+    // made (readable by this user only) when missing. With a lock, every call and HTTP request
+    // holds it, for tables on other threads that share the database (LockedTableBank).
     static std::optional<std::string> Start(MultiplayerServiceHost& host, const std::string& dataFolder,
                                             BackendService::Settings settings,
-                                            std::unique_ptr<InProcessBackend>& started);
+                                            std::unique_ptr<InProcessBackend>& started, std::mutex* lock = nullptr);
 
     BackendService& Service() { return *service_; }
 
@@ -44,4 +46,5 @@ private:
     std::unique_ptr<BackendService> service_;
     // Declared after the service it calls.
     std::unique_ptr<BackendWebServer> web_;
+    std::mutex* lock_ = nullptr;  // held for every call and request when the tables run on threads
 };

@@ -1,27 +1,33 @@
 // The stand-in multiplayer service as a network server: the service host behind a WebSocket
 // server, with the web back end inside it (its database in --data, its HTTP end points on --web)
 // or, with --backend, web remote calls and the tables' chip moves forwarded to a back end over
-// HTTP with the service key; all on one main loop.
+// HTTP with the service key. The host runs on the main loop; with --threads N above 1 the sockets
+// and the rooms (their table logic with them) are spread over N more loops, one thread each.
 // Prints "poker-service listening on HOST:PORT" on stdout once it listens (port 0 picks a free
 // one), and "poker-service back end on http://HOST:PORT" for the one inside; SIGINT or SIGTERM
 // closes every connection with a reason and exits 0.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/HttpTableBank.h"
 #include "app/InProcessBackend.h"
 #include "app/LedgerTableBank.h"
 #include "app/ListenAddress.h"
+#include "app/LockedTableBank.h"
 #include "app/ServiceKeySetting.h"
 #include "engine/Log.h"
 #include "holdem/TableDirectory.h"
 #include "service/HttpBackendGateway.h"
 #include "service/MultiplayerServiceHost.h"
+#include "service/ServiceLoops.h"
 #include "service/WebSocketServer.h"
 
 namespace {
@@ -33,7 +39,8 @@ void Usage(std::ostream& out) {
     out << "usage: poker-service [--listen HOST:PORT]\n"
            "                    [--backend http://HOST:PORT [--service-key-file FILE] |\n"
            "                     --data DIR [--store-key HEX] [--web HOST:PORT] [--public-address URL]]\n"
-           "                    [--seed N] [--allow-remote] [--max-per-address N] [--max-queued-mib N] [--quiet]\n"
+           "                    [--seed N] [--allow-remote] [--max-per-address N] [--max-queued-mib N]\n"
+           "                    [--threads N] [--quiet]\n"
            "  --listen           IP address and port to listen on (default 127.0.0.1:5055; port 0 picks one)\n"
            "  --backend          web back end (poker-backend) that web remote calls and the tables' chip moves\n"
            "                     go to (default: the one inside)\n"
@@ -48,6 +55,8 @@ void Usage(std::ostream& out) {
            "  --allow-remote     permit a listen address other than loopback\n"
            "  --max-per-address  connections from one IP address at a time (default 256)\n"
            "  --max-queued-mib   MiB waiting to be sent to all clients together (default 256)\n"
+           "  --threads          loops for the sockets and rooms, each on a thread (default: the cores;\n"
+           "                     1 runs everything on the main loop)\n"
            "  --quiet            log warnings and errors only\n";
 }
 
@@ -98,6 +107,7 @@ int main(int argc, char** argv) {
     std::string publicAddress;
     std::optional<uint64_t> seed;
     bool allowRemote = false;
+    size_t threads = std::max(1u, std::thread::hardware_concurrency());
     WebSocketServer::Options serverOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -146,6 +156,14 @@ int main(int argc, char** argv) {
             } else {
                 serverOptions.maxQueuedBytesTotal = *count << 20;
             }
+        } else if (arg == "--threads") {
+            const std::string text = value();
+            const auto count = ParseCount(text, 256);
+            if (!count) {
+                std::cerr << "poker-service: --threads takes a whole number from 1 to 256, not \"" << text << "\"\n";
+                return 2;
+            }
+            threads = *count;
         } else if (arg == "--quiet") {
             Log::SetMinimumLevel(LogLevel::Warning);
         } else if (arg == "--help" || arg == "-h") {
@@ -214,8 +232,22 @@ int main(int argc, char** argv) {
     // they close, into the tables to pay their stacks back; the tables play from a back end's ledger.
     std::unique_ptr<InProcessBackend> inside;
     std::unique_ptr<holdem::TableBank> bank;
+    // With threads the tables call the bank from their rooms' threads, the back end inside (its
+    // calls and HTTP requests) from the main one: all go through this lock.
+    std::mutex ledgerLock;
+    std::unique_ptr<LockedTableBank> lockedBank;
     std::unique_ptr<holdem::TableDirectory> tables;
+    // Declared before the host: its rooms live on the loops, and post to it through them.
+    std::unique_ptr<ServiceLoops> loops;
+    if (threads > 1) loops = std::make_unique<ServiceLoops>(threads, NowMicros);
     MultiplayerServiceHost host;
+    host.SetRoomLoops(loops.get());
+    // The bank the tables play from, behind the lock when they run on several threads.
+    auto tableBank = [&]() -> holdem::TableBank& {
+        if (!loops) return *bank;
+        lockedBank = std::make_unique<LockedTableBank>(*bank, ledgerLock);
+        return *lockedBank;
+    };
     HttpBackendGateway* gateway = nullptr;
     if (!backend.empty()) {
         HttpBackendGateway::Options gatewayOptions;
@@ -230,23 +262,27 @@ int main(int argc, char** argv) {
             auto httpBank = std::make_unique<HttpTableBank>(backend, *serviceKey);
             holdem::TexasHoldemSettings settings = httpBank->TableSettings(seed);
             bank = std::move(httpBank);
-            tables = std::make_unique<holdem::TableDirectory>(*bank, std::move(settings));
+            tables = std::make_unique<holdem::TableDirectory>(tableBank(), std::move(settings));
         }
     } else {
         BackendService::Settings settings;
         settings.StorePublicKey = storeKey;
         const std::string folder = dataFolder.empty() ? DefaultDataFolder() : dataFolder;
-        if (const auto failed = InProcessBackend::Start(host, folder, std::move(settings), inside)) {
+        if (const auto failed =
+                InProcessBackend::Start(host, folder, std::move(settings), inside, loops ? &ledgerLock : nullptr)) {
             std::cerr << "poker-service: the back end cannot start: " << *failed << "\n";
             return 1;
         }
         BackendService& service = inside->Service();
         bank = std::make_unique<LedgerTableBank>(service.Ledger());
         tables = std::make_unique<holdem::TableDirectory>(
-            *bank, LedgerTableBank::TableSettings(service.AccountStore(), service.Ledger(), seed));
+            tableBank(), LedgerTableBank::TableSettings(service.AccountStore(), service.Ledger(), seed));
     }
     if (tables) host.RegisterPlugin(holdem::TableDirectory::PluginName, tables->Factory());
-    WebSocketServer server(host, serverOptions);
+    if (loops) loops->Start();
+    std::unique_ptr<WebSocketServer> serverHolder = loops ? std::make_unique<WebSocketServer>(host, serverOptions, *loops)
+                                                          : std::make_unique<WebSocketServer>(host, serverOptions);
+    WebSocketServer& server = *serverHolder;
     // The back end inside serves HTTP on the server's I/O context, so one wait serves both; it stops
     // before the server goes.
     struct StopServing {
@@ -266,12 +302,17 @@ int main(int argc, char** argv) {
     std::cout << "poker-service listening on " << (ipv6 ? "[" + listen.host + "]" : listen.host) << ":"
               << server.Port() << std::endl;
     if (inside) std::cout << "poker-service back end on " << inside->WebAddress() << std::endl;
-    Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend);
+    Log::Info("poker-service: listening", backend.empty() ? ", back end inside" : ", back end " + backend, ", ",
+              threads, threads > 1 ? " threads" : " thread");
 
-    // Waits on the sockets; shorter while back-end calls are out, which are polled on the tick.
+    // Waits on the sockets until the host's next time-out; 1 ms while back-end calls are out,
+    // which are polled on the tick; and half a second at most, to see a stop signal.
     auto step = [&] {
-        const bool calling = gateway && gateway->InFlight() > 0;
-        server.Wait(std::chrono::milliseconds(calling ? 1 : 10));
+        int64_t waitMicros = gateway && gateway->InFlight() > 0 ? 1'000 : 500'000;
+        if (const std::optional<int64_t> next = host.NextTickMicros()) {
+            waitMicros = std::clamp<int64_t>(*next - NowMicros(), 0, waitMicros);
+        }
+        server.Wait(std::chrono::milliseconds((waitMicros + 999) / 1'000));
         host.Tick(NowMicros());
     };
     while (!stopRequested) step();

@@ -76,6 +76,8 @@ BackendHttpResponse BackendHttpHandler::Handle(const BackendHttpRequest& request
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
             return BackendHttpResponses::Text(400, "Malformed request.");
     }
+    std::unique_lock<std::mutex> held;
+    if (settings_.Lock) held = std::unique_lock<std::mutex>(*settings_.Lock);
     BackendHttpResponse response = Route(request, target);
     // The path only: queries and bodies carry passes and keys.
     if (response.Status >= 400)

@@ -15,6 +15,7 @@
 //
 // A malformed request is answered 400 and changes nothing. Handle() never throws.
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ public:
         size_t MaxPictureBytes = 1u << 20;
         // A served picture file.
         size_t MaxServedBytes = 4u << 20;
+        // Held for each request when set: tables on other threads share the back end's database.
+        std::mutex* Lock = nullptr;
     };
 
     // The request header that carries the service key.

@@ -34,7 +34,7 @@ void NineBotHand(benchmark::State& state) {
     options.CustomRoomProperties.Add("TableFor", JsonValue::FromString("Fun"));
     ServiceRoom room(
         "Bench", TypedLobby{"HoldemTable", LobbyType::SqlLobby}, options,
-        [](ServiceRoom::SessionId, const SharedFrame&) {}, now);
+        ServiceRoom::Hooks::PerSession([](ServiceRoom::SessionId, const SharedFrame&) {}), now);
     room.SetPlugin(directory.Factory()(room));
     holdem::TexasHoldemPlugin* table = directory.Find("Bench");
     if (!table) std::abort();

@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 LogLevel minimumLevel = LogLevel::Info;
@@ -35,5 +36,8 @@ bool Log::Enabled(LogLevel level) { return level >= minimumLevel; }
 
 void Log::Write(LogLevel level, std::string_view line) {
     if (!Enabled(level)) return;
+    // A threaded service writes from several threads; lines must not interleave in the sink.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> lock(writing);
     if (auto& sink = CurrentSink()) sink(level, line);
 }

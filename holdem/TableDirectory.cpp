@@ -13,31 +13,48 @@ RoomPluginFactory TableDirectory::Factory() {
         std::optional<TableConfig> config =
             TableConfig::FromRoom(room.Name(), room.Lobby(), room.Options(), room.Properties());
         if (!config) return nullptr;
-        return std::make_unique<TexasHoldemPlugin>(room, *this, std::move(*config), seeds_());
+        uint64_t seed = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            seed = seeds_();
+        }
+        return std::make_unique<TexasHoldemPlugin>(room, *this, std::move(*config), seed);
     };
 }
 
 std::optional<std::string> TableDirectory::SeatedAt(const std::string& account) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = seated_.find(account);
     if (found == seated_.end()) return std::nullopt;
     return found->second;
 }
 
-void TableDirectory::Seat(const std::string& account, const std::string& room) { seated_[account] = room; }
+std::optional<std::string> TableDirectory::Claim(const std::string& account, const std::string& room) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto [found, added] = seated_.emplace(account, room);
+    if (added || found->second == room) return std::nullopt;
+    return found->second;
+}
 
 void TableDirectory::Unseat(const std::string& account, const std::string& room) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = seated_.find(account);
     if (found != seated_.end() && found->second == room) seated_.erase(found);
 }
 
 TexasHoldemPlugin* TableDirectory::Find(const std::string& room) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = tables_.find(room);
     return found == tables_.end() ? nullptr : found->second;
 }
 
-void TableDirectory::Add(TexasHoldemPlugin& table) { tables_[table.Config().Room] = &table; }
+void TableDirectory::Add(TexasHoldemPlugin& table) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tables_[table.Config().Room] = &table;
+}
 
 void TableDirectory::Remove(const TexasHoldemPlugin& table) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = tables_.find(table.Config().Room);
     if (found != tables_.end() && found->second == &table) tables_.erase(found);
 }

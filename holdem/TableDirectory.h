@@ -2,9 +2,11 @@
 // The tables of one service: it makes a TexasHoldemPlugin for every room that asks for one, gives
 // each table its own seed from the settings' seed, knows which table each account sits at (an
 // account plays at one table at a time) and finds a table by its room's name. It must outlive the
-// rooms it made (declare it before the service host).
+// rooms it made (declare it before the service host). Tables on different threads share it: it
+// locks its own state.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -33,8 +35,8 @@ public:
 
     // The room where the account holds a seat, or none.
     std::optional<std::string> SeatedAt(const std::string& account) const;
-    // Whoever checked SeatedAt() first.
-    void Seat(const std::string& account, const std::string& room);
+    // Seats the account at `room` unless it sits elsewhere: then that room, and nothing changes.
+    std::optional<std::string> Claim(const std::string& account, const std::string& room);
     void Unseat(const std::string& account, const std::string& room);
 
     // The live table of that room, or null.
@@ -45,6 +47,7 @@ public:
 private:
     TableBank& bank_;
     TexasHoldemSettings settings_;
+    mutable std::mutex mutex_;
     std::mt19937_64 seeds_;
     std::map<std::string, std::string> seated_;  // account -> room
     std::map<std::string, TexasHoldemPlugin*> tables_;

@@ -77,11 +77,16 @@ void TexasHoldemPlugin::SeatPlayer(const RoomPlayer& player) {
                   " waits for a seat");
         return Welcome(actor);
     }
+    // Another table, on another thread, may have seated the account since it was looked up.
+    if (const auto elsewhere = directory_.Claim(account, config_.Room)) {
+        Refuse(actor, "an account that plays in room " + ServiceFrameCodec::Printable(*elsewhere));
+        return SendTo(actor, Handler::AlreadyPlaying, JsonValue::FromBool(true));
+    }
     if (!directory_.Bank().BuyIn(account, config_.Chips, *amount, config_.Room)) {
+        directory_.Unseat(account, config_.Room);
         Refuse(actor, "a player whose account would not pay the buy-in of " + amount->ToString());
         return SendTo(actor, Handler::LowFund, JsonValue::FromBool(true));
     }
-    directory_.Seat(account, config_.Room);
     const JsonValue* profileText = player.CustomProperties.Find("profile");
     const auto text = profileText ? profileText->AsString() : std::nullopt;
     const std::optional<ProfileProperty> profile = text ? Json::Read<ProfileProperty>(*text) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "service/MultiplayerServiceHost.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/Log.h"
@@ -19,6 +20,8 @@ ConnectionId MultiplayerServiceHost::Accept(ServiceConnection& connection) {
     entry.link = &connection;
     entry.peer = connection.PeerName();
     entry.log = LogLimiter("Service: " + entry.peer, settings_.MaxLogLinesPerConnection, settings_.LogWindowMicros);
+    fresh_.push_back(id);
+    heard_.push_back(id);
     return id;
 }
 
@@ -26,7 +29,10 @@ void MultiplayerServiceHost::OnFrame(ConnectionId id, std::string_view text) {
     const auto found = connections_.find(id);
     if (found == connections_.end() || found->second.closed) return;
     Connection& connection = found->second;
-    connection.heardSinceTick = true;
+    if (!connection.heardSinceTick) {
+        connection.heardSinceTick = true;
+        heard_.push_back(id);
+    }
     auto decoded = ServiceFrameCodec::DecodeClientFrame(text);
     if (!decoded.frame) {
         connection.log.Write(now_, LogLevel::Warning, "Service: refused a frame from ", connection.peer, ": ",
@@ -49,7 +55,7 @@ void MultiplayerServiceHost::OnFrame(ConnectionId id, std::string_view text) {
                              exception.what());
         Refuse(connection, decoded.id, "the service could not complete the request");
     }
-    RemoveEmptyRooms();
+    Sweep();
 }
 
 void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason) {
@@ -62,27 +68,45 @@ void MultiplayerServiceHost::OnClosed(ConnectionId id, const std::string& reason
         Detach(found->second);
     }
     found->second.log.Flush();
+    if (found->second.checkAt) checks_.erase({*found->second.checkAt, id});
     connections_.erase(found);
-    RemoveEmptyRooms();
+    Sweep();
 }
 
 void MultiplayerServiceHost::Tick(int64_t nowMicros) {
     now_ = nowMicros;
     if (gateway_) gateway_->Poll(now_);
     DeliverAnswers();
+    for (const ConnectionId id : fresh_) {
+        const auto found = connections_.find(id);
+        if (found != connections_.end() && !found->second.firstTick) found->second.firstTick = now_;
+    }
+    fresh_.clear();
+    std::vector<ConnectionId> heard;
+    heard.swap(heard_);
+    for (const ConnectionId id : heard) {
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) continue;
+        found->second.lastHeard = now_;
+        found->second.heardSinceTick = false;
+        if (!found->second.closed) ScheduleCheck(found->second);
+    }
     std::vector<ConnectionId> silent;
     std::vector<ConnectionId> notSignedIn;
-    for (auto& [id, connection] : connections_) {
-        if (connection.heardSinceTick) {
-            connection.lastHeard = now_;
-            connection.heardSinceTick = false;
-        }
-        if (!connection.firstTick) connection.firstTick = now_;
+    while (!checks_.empty() && checks_.begin()->first <= now_) {
+        const ConnectionId id = checks_.begin()->second;
+        checks_.erase(checks_.begin());
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) continue;
+        Connection& connection = found->second;
+        connection.checkAt.reset();
         if (connection.closed) continue;
         if (connection.session == 0 && now_ - *connection.firstTick > settings_.ConnectTimeoutMicros) {
             notSignedIn.push_back(id);
         } else if (now_ - connection.lastHeard > settings_.ClientTimeoutMicros) {
             silent.push_back(id);
+        } else {
+            ScheduleCheck(connection);
         }
     }
     for (const ConnectionId id : silent) {
@@ -93,9 +117,13 @@ void MultiplayerServiceHost::Tick(int64_t nowMicros) {
         Drop(connections_.at(id), ServiceCause::ServerTimeout,
              "no connect within " + std::to_string(settings_.ConnectTimeoutMicros / 1'000'000) + " s");
     }
-    std::vector<ServiceRoom*> rooms;
-    for (const auto& [name, room] : rooms_) rooms.push_back(room.get());
-    for (ServiceRoom* room : rooms) room->Tick();
+    // Rooms due now; a timer they start meanwhile waits for the next tick.
+    std::vector<std::shared_ptr<RoomCell>> due;
+    while (!roomWakes_.empty() && roomWakes_.begin()->first <= now_) {
+        if (auto cell = roomWakes_.begin()->second.lock()) due.push_back(std::move(cell));
+        roomWakes_.erase(roomWakes_.begin());
+    }
+    for (const auto& cell : due) RoomTick(*cell);
     while (!expiring_.empty() && expiring_.begin()->first <= now_) {
         const auto found = sessions_.find(expiring_.begin()->second);
         expiring_.erase(expiring_.begin());
@@ -106,7 +134,32 @@ void MultiplayerServiceHost::Tick(int64_t nowMicros) {
         }
         sessions_.erase(found);
     }
-    RemoveEmptyRooms();
+    Sweep();
+}
+
+std::optional<int64_t> MultiplayerServiceHost::NextTickMicros() const {
+    if (!answers_.empty() || !heard_.empty() || !fresh_.empty()) return now_;
+    std::optional<int64_t> next;
+    const auto earliest = [&next](int64_t at) {
+        if (!next || at < *next) next = at;
+    };
+    if (!checks_.empty()) earliest(checks_.begin()->first);
+    if (!expiring_.empty()) earliest(expiring_.begin()->first);
+    if (!roomWakes_.empty()) earliest(roomWakes_.begin()->first);
+    return next;
+}
+
+void MultiplayerServiceHost::ScheduleCheck(Connection& connection) {
+    // Strictly over the limit, as the checks in Tick read.
+    int64_t due = connection.lastHeard + settings_.ClientTimeoutMicros + 1;
+    if (connection.session == 0 && connection.firstTick) {
+        due = std::min(due, *connection.firstTick + settings_.ConnectTimeoutMicros + 1);
+    }
+    // An earlier entry stays: when it falls due it finds the connection heard and moves on.
+    if (connection.checkAt && *connection.checkAt <= due) return;
+    if (connection.checkAt) checks_.erase({*connection.checkAt, connection.id});
+    connection.checkAt = due;
+    checks_.emplace(due, connection.id);
 }
 
 void MultiplayerServiceHost::RegisterPlugin(std::string name, RoomPluginFactory factory) {
@@ -130,13 +183,14 @@ size_t MultiplayerServiceHost::ConnectionCount() const {
 std::optional<MultiplayerServiceHost::RoomSummary> MultiplayerServiceHost::FindRoom(const std::string& name) const {
     const auto found = rooms_.find(name);
     if (found == rooms_.end()) return std::nullopt;
-    return Summary(*found->second);
+    return found->second.summary;
 }
 
 std::vector<MultiplayerServiceHost::RoomSummary> MultiplayerServiceHost::RoomsInLobby(const TypedLobby& lobby) const {
     std::vector<RoomSummary> rooms;
     for (const auto& [name, room] : rooms_) {
-        if (room->Lobby().Name == lobby.Name && room->Lobby().Type == lobby.Type) rooms.push_back(Summary(*room));
+        const TypedLobby& in = room.summary.Lobby;
+        if (in.Name == lobby.Name && in.Type == lobby.Type) rooms.push_back(room.summary);
     }
     return rooms;
 }
@@ -249,9 +303,19 @@ MultiplayerServiceHost::Session* MultiplayerServiceHost::FindSession(SessionId i
     return found == sessions_.end() ? nullptr : &found->second;
 }
 
-ServiceRoom* MultiplayerServiceHost::FindRoomOf(const Session& session) {
-    const auto found = rooms_.find(session.room);
-    return found == rooms_.end() ? nullptr : found->second.get();
+MultiplayerServiceHost::RoomEntry* MultiplayerServiceHost::FindRoomOf(const Session& session) {
+    return FindEntry(session.room);
+}
+
+MultiplayerServiceHost::RoomEntry* MultiplayerServiceHost::FindEntry(const std::string& name) {
+    const auto found = rooms_.find(name);
+    return found == rooms_.end() ? nullptr : &found->second;
+}
+
+MultiplayerServiceHost::Connection* MultiplayerServiceHost::ConnectionOf(const Session& session) {
+    if (session.connection == 0) return nullptr;
+    const auto found = connections_.find(session.connection);
+    return found == connections_.end() ? nullptr : &found->second;
 }
 
 void MultiplayerServiceHost::Send(Connection& connection, std::string frame) {
@@ -291,7 +355,9 @@ void MultiplayerServiceHost::Detach(Connection& connection) {
     Link(*session, 0);
     if (!session->inRoom) return;
     session->inRoom = false;
-    if (ServiceRoom* room = FindRoomOf(*session)) room->Disconnect(session->actor);
+    RoomEntry* room = FindRoomOf(*session);
+    const int actor = session->actor;
+    if (room && actor != 0) InRoom(*room, true, [actor](RoomCell& cell) { cell.room->Disconnect(actor); });
 }
 
 void MultiplayerServiceHost::DeliverAnswers() {
@@ -302,17 +368,6 @@ void MultiplayerServiceHost::DeliverAnswers() {
         if (found == connections_.end()) continue;
         if (found->second.webRpcInFlight > 0) --found->second.webRpcInFlight;
         Send(found->second, ServiceFrameCodec::Encode(answer.frame));
-    }
-}
-
-void MultiplayerServiceHost::RemoveEmptyRooms() {
-    for (auto it = rooms_.begin(); it != rooms_.end();) {
-        if (it->second->IsEmpty()) {
-            Log::Info("Service: room ", it->first, " closed");
-            it = rooms_.erase(it);
-        } else {
-            ++it;
-        }
     }
 }
 

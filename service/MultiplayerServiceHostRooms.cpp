@@ -7,15 +7,16 @@ namespace {
 // Why a join-or-create cannot take the room of that name, or nothing when the room is what the
 // request asks for: else a room made first without the table logic would catch every player who
 // asks for that table.
-std::optional<std::string> Mismatch(const ServiceRoom& room, const RoomOptionsRecord& options,
+std::optional<std::string> Mismatch(const MultiplayerServiceHost::RoomSummary& room, const RoomOptionsRecord& options,
                                     const LobbyRecord& lobby) {
-    if (options.plugins != room.Options().Plugins) {
-        return "room " + room.Name() + " exists with " +
-               (room.Options().Plugins.empty() ? "no plug-in" : "plug-in " + room.Options().Plugins.front());
+    const std::string& name = room.Room.Name;
+    if (options.plugins != room.Plugins) {
+        return "room " + name + " exists with " +
+               (room.Plugins.empty() ? "no plug-in" : "plug-in " + room.Plugins.front());
     }
     const TypedLobby asked = ServiceFrameConversion::FromRecord(lobby);
-    if (asked.Name != room.Lobby().Name || asked.Type != room.Lobby().Type) {
-        return "room " + room.Name() + " exists in another lobby";
+    if (asked.Name != room.Lobby.Name || asked.Type != room.Lobby.Type) {
+        return "room " + name + " exists in another lobby";
     }
     return std::nullopt;
 }
@@ -73,24 +74,23 @@ void MultiplayerServiceHost::On(Connection& connection, const CreateRoomFrame& f
 void MultiplayerServiceHost::On(Connection& connection, const JoinRoomFrame& frame) {
     Session* session = ReadyForRoom(connection, frame.id, false);
     if (!session) return;
-    const auto found = rooms_.find(frame.roomName);
-    if (found == rooms_.end()) {
+    RoomEntry* room = FindEntry(frame.roomName);
+    if (!room) {
         RoomFailed(connection, false, frame.id, ServiceErrorCode::RoomNotFound, "no room named " + frame.roomName);
         return;
     }
-    JoinExisting(connection, *session, frame.id, *found->second);
+    JoinExisting(*session, frame.id, *room);
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const JoinOrCreateRoomFrame& frame) {
     Session* session = ReadyForRoom(connection, frame.id, true);
     if (!session) return;
-    const auto found = rooms_.find(frame.roomName);
-    if (found != rooms_.end()) {
-        if (const auto mismatch = Mismatch(*found->second, frame.options, frame.lobby)) {
+    if (RoomEntry* room = FindEntry(frame.roomName)) {
+        if (const auto mismatch = Mismatch(room->summary, frame.options, frame.lobby)) {
             RoomFailed(connection, false, frame.id, ServiceErrorCode::RoomNameTaken, *mismatch);
             return;
         }
-        JoinExisting(connection, *session, frame.id, *found->second);
+        JoinExisting(*session, frame.id, *room);
     } else {
         CreateAndJoin(connection, *session, frame.id, frame.roomName, frame.options, frame.lobby);
     }
@@ -108,65 +108,224 @@ void MultiplayerServiceHost::CreateAndJoin(Connection& connection, Session& sess
     };
     if (rooms_.count(name) != 0) return refuse(ServiceErrorCode::RoomNameTaken, "a room named " + name + " exists");
     if (options.plugins.size() > 1) return refuse(ServiceErrorCode::PluginRefused, "a room takes one plug-in at most");
-    const RoomPluginFactory* factory = nullptr;
+    RoomPluginFactory factory;
     if (!options.plugins.empty()) {
         const auto found = plugins_.find(options.plugins.front());
         if (found == plugins_.end()) {
             return refuse(ServiceErrorCode::PluginRefused,
                           "unknown room plug-in \"" + ServiceFrameCodec::Printable(options.plugins.front()) + "\"");
         }
-        factory = &found->second;
+        factory = found->second;
     }
-    auto room = std::make_unique<ServiceRoom>(
-        name, ServiceFrameConversion::FromRecord(lobby), ServiceFrameConversion::FromRecord(options),
-        [this](SessionId id, const SharedFrame& frame) { SendToSession(id, frame); }, now_);
-    if (factory) {
-        auto plugin = (*factory)(*room);
-        if (!plugin) {
-            return refuse(ServiceErrorCode::PluginRefused, "room plug-in " + options.plugins.front() + " refused the room");
+    RoomEntry& entry = rooms_[name];
+    entry.serial = nextRoomSerial_++;
+    entry.loop = loops_ ? nextLoop_++ % loops_->Count() : 0;
+    auto cell = std::make_shared<RoomCell>();
+    cell->name = name;
+    cell->serial = entry.serial;
+    ServiceRoom::Hooks hooks;
+    hooks.outbox = [this](const std::vector<SessionId>& sessions, const SharedFrame& frame) {
+        if (!loops_) {
+            for (const SessionId id : sessions) SendToSession(id, frame);
+            return;
         }
-        room->SetPlugin(std::move(plugin));
-    }
-    ServiceRoom& created = *(rooms_[name] = std::move(room));
-    connection.log.Write(now_, LogLevel::Info, "Service: room ", name, " created in lobby \"", lobby.name, "\" by ",
-                         connection.peer);
-    Enter(session, created, requestId);
+        loops_->PostToHost([this, sessions, frame] {
+            for (const SessionId id : sessions) SendToSession(id, frame);
+        });
+    };
+    RoomCell* raw = cell.get();
+    hooks.changed = [raw] { raw->changed = true; };
+    const std::weak_ptr<RoomCell> weak = cell;
+    const size_t loop = entry.loop;
+    hooks.wake = [this, weak, loop](int64_t due) {
+        if (!loops_) {
+            roomWakes_.emplace(due, weak);
+            return;
+        }
+        loops_->At(loop, due, [this, weak] {
+            if (const auto alive = weak.lock()) RoomTick(*alive);
+        });
+    };
+    cell->room = std::make_unique<ServiceRoom>(name, ServiceFrameConversion::FromRecord(lobby),
+                                               ServiceFrameConversion::FromRecord(options), std::move(hooks),
+                                               loops_ ? loops_->Now(loop) : now_);
+    entry.summary = Summary(*cell->room);
+    entry.cell = std::move(cell);
+    const std::string plugin = options.plugins.empty() ? std::string() : options.plugins.front();
+    const std::string creator = connection.peer;
+    const std::string lobbyName = lobby.name;
+    const std::string userId = session.userId;
+    const JsonValue properties = session.properties;
+    Enter(session, entry, true, requestId,
+          [factory, plugin, creator, lobbyName, userId, properties, requestId](RoomCell& cell, SessionId id) -> Entered {
+              if (factory) {
+                  auto made = factory(*cell.room);
+                  if (!made) {
+                      // Reported as empty, so the host lets its name go.
+                      cell.refused = true;
+                      cell.changed = true;
+                      return {0, ServiceErrorCode::PluginRefused, "room plug-in " + plugin + " refused the room"};
+                  }
+                  cell.room->SetPlugin(std::move(made));
+              }
+              Log::Info("Service: room ", cell.name, " created in lobby \"", lobbyName, "\" by ", creator);
+              return {cell.room->Join(id, userId, properties, requestId), 0, {}};
+          });
 }
 
-void MultiplayerServiceHost::JoinExisting(Connection& connection, Session& session, int64_t requestId,
-                                          ServiceRoom& room) {
-    // The player's own inactive actor takes it back.
-    if (const int actor = room.ActorOf(session.id)) {
-        session.room = room.Name();
-        session.actor = actor;
-        session.inRoom = true;
-        room.Rejoin(actor, session.id, requestId);
-        return;
-    }
-    if (room.IsFull()) {
-        RoomFailed(connection, false, requestId, ServiceErrorCode::RoomFull, "room " + room.Name() + " is full");
-        return;
-    }
-    Enter(session, room, requestId);
-}
-
-void MultiplayerServiceHost::Enter(Session& session, ServiceRoom& room, int64_t requestId) {
-    session.room = room.Name();
-    session.inRoom = true;
-    session.actor = room.Join(session.id, session.userId, session.properties, requestId);
+void MultiplayerServiceHost::JoinExisting(Session& session, int64_t requestId, RoomEntry& room) {
+    const std::string userId = session.userId;
+    const JsonValue properties = session.properties;
+    Enter(session, room, false, requestId, [userId, properties, requestId](RoomCell& cell, SessionId id) -> Entered {
+        ServiceRoom& here = *cell.room;
+        if (cell.refused) return {0, ServiceErrorCode::RoomNotFound, "no room named " + cell.name};
+        // The player's own inactive actor takes it back.
+        if (const int actor = here.ActorOf(id)) {
+            here.Rejoin(actor, id, requestId);
+            return {actor, 0, {}};
+        }
+        if (here.IsFull()) return {0, ServiceErrorCode::RoomFull, "room " + cell.name + " is full"};
+        return {here.Join(id, userId, properties, requestId), 0, {}};
+    });
 }
 
 void MultiplayerServiceHost::Rejoin(Connection& connection, Session& session, int64_t requestId) {
-    ServiceRoom* room = FindRoomOf(session);
-    if (!room || session.actor == 0 || room->ActorOf(session.id) != session.actor) {
+    RoomEntry* room = FindRoomOf(session);
+    if (!room || session.actor == 0) {
         session.room.clear();
         session.actor = 0;
         RoomFailed(connection, false, requestId, ServiceErrorCode::RejoinFailed,
                    "nothing to rejoin: the room or the player is gone");
         return;
     }
+    const int actor = session.actor;
+    Enter(session, *room, false, requestId, [actor, requestId](RoomCell& cell, SessionId id) -> Entered {
+        if (cell.refused || cell.room->ActorOf(id) != actor) {
+            return {0, ServiceErrorCode::RejoinFailed, "nothing to rejoin: the room or the player is gone"};
+        }
+        cell.room->Rejoin(actor, id, requestId);
+        return {actor, 0, {}};
+    });
+}
+
+void MultiplayerServiceHost::Enter(Session& session, RoomEntry& room, bool create, int64_t requestId,
+                                   std::function<Entered(RoomCell& cell, SessionId session)> enter) {
+    Entering entering;
+    entering.session = session.id;
+    entering.ticket = ++session.entering;
+    entering.room = room.summary.Room.Name;
+    entering.serial = room.serial;
+    entering.create = create;
+    entering.requestId = requestId;
+    entering.previousRoom = session.room;
+    entering.previousActor = session.actor;
+    session.room = room.summary.Room.Name;
+    session.actor = 0;
     session.inRoom = true;
-    room->Rejoin(session.actor, session.id, requestId);
+    InRoom(room, true, [this, enter = std::move(enter), entering = std::move(entering)](RoomCell& cell) mutable {
+        Entered entered = enter(cell, entering.session);
+        ToHost([this, entering = std::move(entering), entered = std::move(entered)] { Settle(entering, entered); });
+    });
+}
+
+void MultiplayerServiceHost::Settle(const Entering& entering, const Entered& entered) {
+    Session* session = FindSession(entering.session);
+    const bool waiting =
+        session && session->entering == entering.ticket && session->inRoom && session->room == entering.room;
+    if (!waiting) {
+        // The player left, or lost its connection, before the room answered: it leaves the room now.
+        RoomEntry* entry = FindEntry(entering.room);
+        if (entered.actor == 0 || !entry || entry->serial != entering.serial) return;
+        const int actor = entered.actor;
+        const bool lost = !session || session->connection == 0;
+        InRoom(*entry, true, [actor, lost](RoomCell& cell) {
+            if (lost) {
+                cell.room->Disconnect(actor);
+            } else {
+                cell.room->Leave(actor, false);
+            }
+        });
+        return;
+    }
+    if (entered.actor != 0) {
+        session->actor = entered.actor;
+        return;
+    }
+    session->inRoom = false;
+    const bool rejoin = entered.code == ServiceErrorCode::RejoinFailed;
+    session->room = rejoin ? std::string() : entering.previousRoom;
+    session->actor = rejoin ? 0 : entering.previousActor;
+    if (Connection* connection = ConnectionOf(*session)) {
+        RoomFailed(*connection, entering.create, entering.requestId, entered.code, entered.message);
+    }
+}
+
+void MultiplayerServiceHost::InRoom(RoomEntry& room, bool membership, std::function<void(RoomCell& cell)> work) {
+    const uint64_t request = membership ? ++room.lastRequest : room.lastRequest;
+    auto run = [this, cell = room.cell, request, work = std::move(work)] {
+        cell->seen = std::max(cell->seen, request);
+        work(*cell);
+        ReportFrom(*cell);
+    };
+    if (loops_) {
+        loops_->Post(room.loop, std::move(run));
+    } else {
+        run();
+    }
+}
+
+void MultiplayerServiceHost::ReportFrom(RoomCell& cell) {
+    if (!cell.changed) return;
+    cell.changed = false;
+    RoomReport report{cell.name, cell.serial, cell.seen, cell.room->IsEmpty(), Summary(*cell.room)};
+    ToHost([this, report = std::move(report)] { Apply(report); });
+}
+
+void MultiplayerServiceHost::RoomTick(RoomCell& cell) {
+    cell.room->Tick();
+    ReportFrom(cell);
+}
+
+void MultiplayerServiceHost::Apply(const RoomReport& report) {
+    RoomEntry* entry = FindEntry(report.name);
+    if (!entry || entry->serial != report.serial) return;
+    entry->summary = report.summary;
+    entry->empty = report.empty;
+    entry->emptyAt = report.seen;
+    if (report.empty) maybeEmpty_.emplace_back(report.name, report.serial);
+}
+
+void MultiplayerServiceHost::ToHost(std::function<void()> work) {
+    if (!loops_) {
+        work();
+        return;
+    }
+    loops_->PostToHost([this, work = std::move(work)] {
+        work();
+        Sweep();
+    });
+}
+
+void MultiplayerServiceHost::Sweep() {
+    std::vector<std::pair<std::string, uint64_t>> candidates;
+    candidates.swap(maybeEmpty_);
+    for (const auto& [name, serial] : candidates) {
+        const auto found = rooms_.find(name);
+        if (found == rooms_.end() || found->second.serial != serial) continue;
+        RoomEntry& entry = found->second;
+        // A request to enter it may be on its way.
+        if (!entry.empty || entry.emptyAt != entry.lastRequest) continue;
+        Log::Info("Service: room ", name, " closed");
+        std::shared_ptr<RoomCell> cell = std::move(entry.cell);
+        const size_t loop = entry.loop;
+        rooms_.erase(found);
+        // The plug-in ends on the room's own thread.
+        if (loops_) {
+            loops_->Post(loop, [cell = std::move(cell)]() mutable { cell.reset(); });
+        } else {
+            cell.reset();
+        }
+    }
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const LeaveRoomFrame& frame) {
@@ -176,12 +335,13 @@ void MultiplayerServiceHost::On(Connection& connection, const LeaveRoomFrame& fr
         Refuse(connection, frame.id, "not in a room");
         return;
     }
-    ServiceRoom* room = FindRoomOf(*session);
+    RoomEntry* room = FindRoomOf(*session);
     const int actor = session->actor;
     session->inRoom = false;
     session->room.clear();
     session->actor = 0;
-    if (room) room->Leave(actor, frame.becomeInactive);
+    const bool inactive = frame.becomeInactive;
+    if (room && actor != 0) InRoom(*room, true, [actor, inactive](RoomCell& cell) { cell.room->Leave(actor, inactive); });
     Send(connection, ServiceFrameCodec::Encode(LeftRoomFrame{.id = frame.id}));
     Send(connection, ServiceFrameCodec::Encode(ConnectedToMasterFrame{}));
 }
@@ -189,12 +349,13 @@ void MultiplayerServiceHost::On(Connection& connection, const LeaveRoomFrame& fr
 void MultiplayerServiceHost::On(Connection& connection, const RaiseEventFrame& frame) {
     Session* session = Connected(connection, std::nullopt);
     if (!session) return;
-    ServiceRoom* room = session->inRoom ? FindRoomOf(*session) : nullptr;
+    RoomEntry* room = session->inRoom ? FindRoomOf(*session) : nullptr;
     if (!room) {
         Refuse(connection, std::nullopt, "event " + std::to_string(frame.code) + " raised outside a room");
         return;
     }
-    room->RaiseEvent(session->actor, frame);
+    const int actor = session->actor;
+    InRoom(*room, false, [actor, frame](RoomCell& cell) { cell.room->RaiseEvent(actor, frame); });
 }
 
 void MultiplayerServiceHost::On(Connection& connection, const SetPropertiesFrame& frame) {
@@ -209,5 +370,9 @@ void MultiplayerServiceHost::On(Connection& connection, const SetPropertiesFrame
     }
     session->properties = std::move(merged);
     if (!session->inRoom) return;
-    if (ServiceRoom* room = FindRoomOf(*session)) room->SetPlayerProperties(session->actor, frame.properties);
+    const int actor = session->actor;
+    const JsonValue changes = frame.properties;
+    if (RoomEntry* room = FindRoomOf(*session)) {
+        InRoom(*room, false, [actor, changes](RoomCell& cell) { cell.room->SetPlayerProperties(actor, changes); });
+    }
 }

@@ -7,13 +7,13 @@
 #include "net/ServiceFrameCodec.h"
 #include "net/ServiceFrameConversion.h"
 
-ServiceRoom::ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Outbox outbox,
+ServiceRoom::ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Hooks hooks,
                          const int64_t& nowMicros)
     : name_(std::move(name)),
       lobby_(std::move(lobby)),
       options_(std::move(options)),
       properties_(ServiceFrameConversion::ObjectOrEmpty(options_.CustomRoomProperties)),
-      outbox_(std::move(outbox)),
+      hooks_(std::move(hooks)),
       now_(nowMicros) {}
 
 ServiceRoom::~ServiceRoom() = default;
@@ -67,10 +67,12 @@ RoomRecord ServiceRoom::Record() const {
 }
 
 void ServiceRoom::Broadcast(std::string text, int except) {
-    const SharedFrame frame = MakeSharedFrame(std::move(text));
+    std::vector<SessionId> sessions;
+    sessions.reserve(actors_.size());
     for (const auto& actor : actors_) {
-        if (!actor.player.IsInactive && actor.player.ActorNumber != except) outbox_(actor.session, frame);
+        if (!actor.player.IsInactive && actor.player.ActorNumber != except) sessions.push_back(actor.session);
     }
+    if (!sessions.empty()) hooks_.outbox(sessions, MakeSharedFrame(std::move(text)));
 }
 
 int ServiceRoom::Join(SessionId session, const std::string& userId, const JsonValue& properties, int64_t requestId) {
@@ -81,8 +83,9 @@ int ServiceRoom::Join(SessionId session, const std::string& userId, const JsonVa
     actor.session = session;
     actors_.push_back(actor);
     const RoomPlayer player = actor.player;
-    outbox_(session, MakeSharedFrame(ServiceFrameCodec::Encode(
-                         JoinedRoomFrame{.id = requestId, .room = Record(), .actorNumber = player.ActorNumber})));
+    hooks_.outbox({session}, MakeSharedFrame(ServiceFrameCodec::Encode(JoinedRoomFrame{
+                                 .id = requestId, .room = Record(), .actorNumber = player.ActorNumber})));
+    Changed();
     Broadcast(ServiceFrameCodec::Encode(PlayerEnteredFrame{.player = ServiceFrameConversion::ToRecord(player)}),
               player.ActorNumber);
     CallPlugin([&](RoomPlugin& plugin) { plugin.OnPlayerJoined(player); });
@@ -97,8 +100,9 @@ void ServiceRoom::Rejoin(int actorNumber, SessionId session, int64_t requestId) 
     actor->inactiveUntil.reset();
     actor->session = session;
     const RoomPlayer player = actor->player;
-    outbox_(session, MakeSharedFrame(ServiceFrameCodec::Encode(
-                         JoinedRoomFrame{.id = requestId, .room = Record(), .actorNumber = actorNumber})));
+    hooks_.outbox({session}, MakeSharedFrame(ServiceFrameCodec::Encode(
+                                 JoinedRoomFrame{.id = requestId, .room = Record(), .actorNumber = actorNumber})));
+    Changed();
     if (wasInactive) {
         Broadcast(ServiceFrameCodec::Encode(PlayerEnteredFrame{.player = ServiceFrameConversion::ToRecord(player)}),
                   actorNumber);
@@ -111,11 +115,16 @@ RoomPlayer ServiceRoom::Release(int actorNumber, bool keepInactive) {
     if (!actor) return {};
     if (keepInactive && options_.PlayerTtl != 0) {
         actor->player.IsInactive = true;
-        if (options_.PlayerTtl > 0) actor->inactiveUntil = now_ + int64_t{options_.PlayerTtl} * 1000;
+        if (options_.PlayerTtl > 0) {
+            actor->inactiveUntil = now_ + int64_t{options_.PlayerTtl} * 1000;
+            WakeAt(*actor->inactiveUntil);
+        }
+        Changed();
         return actor->player;
     }
     RoomPlayer player = actor->player;
     actors_.erase(actors_.begin() + (actor - actors_.data()));
+    Changed();
     return player;
 }
 
@@ -138,6 +147,7 @@ void ServiceRoom::SetPlayerProperties(int actorNumber, const JsonValue& changes)
     Actor* actor = Find(actorNumber);
     if (!actor || actor->player.IsInactive) return;
     ServiceFrameConversion::MergeMembers(actor->player.CustomProperties, changes);
+    Changed();
     const RoomPlayer player = actor->player;
     Broadcast(ServiceFrameCodec::Encode(PlayerPropertiesFrame{.actorNumber = actorNumber, .properties = changes}));
     CallPlugin([&](RoomPlugin& plugin) { plugin.OnPlayerPropertiesChanged(player, changes); });
@@ -198,6 +208,7 @@ void ServiceRoom::SetProperties(const JsonValue& changes) {
         return;
     }
     ServiceFrameConversion::MergeMembers(properties_, changes);
+    Changed();
     Broadcast(ServiceFrameCodec::Encode(RoomPropertiesFrame{.properties = changes}));
 }
 
@@ -229,17 +240,22 @@ void ServiceRoom::SendEvent(const std::vector<int>& actorNumbers, uint8_t code, 
         Log::Warning("Service: room ", name_, " dropped an event with code 0");
         return;
     }
-    const SharedFrame frame =
-        MakeSharedFrame(ServiceFrameCodec::Encode(EventFrame{.code = code, .content = content, .sender = sender}));
+    std::vector<SessionId> sessions;
+    sessions.reserve(actorNumbers.size());
     for (const int actorNumber : actorNumbers) {
         const Actor* actor = Find(actorNumber);
-        if (actor && !actor->player.IsInactive) outbox_(actor->session, frame);
+        if (actor && !actor->player.IsInactive) sessions.push_back(actor->session);
     }
+    if (sessions.empty()) return;
+    hooks_.outbox(sessions,
+                  MakeSharedFrame(ServiceFrameCodec::Encode(EventFrame{.code = code, .content = content, .sender = sender})));
 }
 
 RoomContext::TimerId ServiceRoom::StartTimer(int64_t delayMicros, std::function<void()> action) {
     const TimerId id = nextTimer_++;
-    timers_[id] = Timer{now_ + std::max<int64_t>(delayMicros, 0), std::move(action)};
+    const int64_t due = now_ + std::max<int64_t>(delayMicros, 0);
+    timers_[id] = Timer{due, std::move(action)};
+    WakeAt(due);
     return id;
 }
 

@@ -2,7 +2,8 @@
 // One room of the service: its actors (numbered from 1, never reused), properties, plug-in and
 // timers. It tells its players what happens through the outbox, one frame per player session, and
 // hands raised events to its plug-in, or relays them when it has none. The host decides who may
-// join; the room keeps itself consistent.
+// join; the room keeps itself consistent. It never looks at the clock on its own: whoever runs it
+// is told through the hooks when the room next needs a Tick and when what it shows has changed.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,10 +20,27 @@
 class ServiceRoom : public RoomContext {
 public:
     using SessionId = uint64_t;
-    // Sends a frame to a player session's live connection; does nothing when it has none.
-    using Outbox = std::function<void(SessionId session, const SharedFrame& frame)>;
+    // Sends one frame to the live connections of these player sessions; skips those without one.
+    using Outbox = std::function<void(const std::vector<SessionId>& sessions, const SharedFrame& frame)>;
+    struct Hooks {
+        Outbox outbox;
+        // The room wants a Tick at this time (a timer or an inactive player's end); called again
+        // for each new deadline, never withdrawn: a Tick with nothing due does nothing.
+        std::function<void(int64_t dueMicros)> wake;
+        // Its players or properties changed.
+        std::function<void()> changed;
 
-    ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Outbox outbox, const int64_t& nowMicros);
+        // Hooks that send to one session at a time and nothing more, for a room run by hand.
+        static Hooks PerSession(std::function<void(SessionId session, const SharedFrame& frame)> send) {
+            Hooks hooks;
+            hooks.outbox = [send = std::move(send)](const std::vector<SessionId>& sessions, const SharedFrame& frame) {
+                for (const SessionId session : sessions) send(session, frame);
+            };
+            return hooks;
+        }
+    };
+
+    ServiceRoom(std::string name, TypedLobby lobby, RoomOptions options, Hooks hooks, const int64_t& nowMicros);
     ~ServiceRoom() override;
 
     void SetPlugin(std::unique_ptr<RoomPlugin> plugin) { plugin_ = std::move(plugin); }
@@ -72,6 +90,12 @@ private:
     RoomRecord Record() const;
     // To every active actor but `except`, one buffer for all.
     void Broadcast(std::string frame, int except = 0);
+    void Changed() const {
+        if (hooks_.changed) hooks_.changed();
+    }
+    void WakeAt(int64_t due) const {
+        if (hooks_.wake) hooks_.wake(due);
+    }
     void SendEvent(const std::vector<int>& actorNumbers, uint8_t code, const JsonValue& content, int sender);
     // Leaves the actor inactive when the room keeps players, else removes it; gives its last state.
     RoomPlayer Release(int actorNumber, bool keepInactive);
@@ -82,7 +106,7 @@ private:
     TypedLobby lobby_;
     RoomOptions options_;
     JsonValue properties_;
-    Outbox outbox_;
+    Hooks hooks_;
     const int64_t& now_;
     std::vector<Actor> actors_;  // by actor number
     int nextActor_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "net/WebSocketQueueBudget.h"
 #include "service/MultiplayerServiceHost.h"
 #include "service/ServiceConnection.h"
+#include "service/ServiceLoops.h"
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -59,8 +61,17 @@ class WebSocketServer::Impl {
 public:
     class Client;
 
-    Impl(MultiplayerServiceHost& host, Options options)
-        : host_(host), options_(options), budget_(std::make_shared<WebSocketQueueBudget>(options.maxQueuedBytesTotal)) {}
+    Impl(MultiplayerServiceHost& host, Options options, ServiceLoops* loops)
+        : host_(host),
+          options_(options),
+          loops_(loops),
+          ownIo_(loops ? nullptr : std::make_unique<asio::io_context>(1)),
+          io_(loops ? loops->Control() : *ownIo_) {
+        const size_t workers = loops ? loops->Count() : 1;
+        for (size_t i = 0; i < workers; ++i) {
+            budgets_.push_back(std::make_shared<WebSocketQueueBudget>(options.maxQueuedBytesTotal / workers));
+        }
+    }
     ~Impl();
 
     bool Listen(const std::string& address, uint16_t port);
@@ -74,24 +85,37 @@ public:
     // Called by a client once its handshake is done and when it has ended.
     void OnOpened(Client& client);
     void OnEnded(Client& client, const std::string& reason);
-    WebSocketConnection::Options ConnectionOptions(const std::string& peer) const;
+    WebSocketConnection::Options ConnectionOptions(const std::string& peer, size_t worker) const;
+    // Runs on the host's loop: at once without worker threads, else posted there.
+    void OnHost(std::function<void()> work) {
+        if (loops_) {
+            asio::post(io_, std::move(work));
+        } else {
+            work();
+        }
+    }
+    asio::io_context* WorkerIo(size_t worker) { return loops_ ? &loops_->Worker(worker) : nullptr; }
 
     MultiplayerServiceHost& host_;
     const Options options_;
+    ServiceLoops* loops_;
 
 private:
     void Accept();
-    void Accepted(tcp::socket socket);
+    void Accepted(tcp::socket socket, size_t worker);
     // Accepting fails while descriptors run out: wait, longer each time, instead of spinning.
     void BackOff(const boost::system::error_code& error);
 
-    asio::io_context io_{1};
+    std::unique_ptr<asio::io_context> ownIo_;
+    asio::io_context& io_;
     tcp::acceptor acceptor_{io_};
     asio::steady_timer backoffTimer_{io_};
     std::chrono::milliseconds backoff_{0};
     QuietWarning acceptWarnings_{kWarningInterval};
     QuietWarning refusalWarnings_{kWarningInterval};
-    std::shared_ptr<WebSocketQueueBudget> budget_;
+    // One per worker thread: a budget is touched by its own thread's connections only.
+    std::vector<std::shared_ptr<WebSocketQueueBudget>> budgets_;
+    size_t nextWorker_ = 0;
     // Clients by remote IP address.
     std::unordered_map<std::string, size_t> perAddress_;
     uint16_t port_ = 0;
@@ -103,36 +127,68 @@ private:
 // One client as the host sees it, over its WebSocket connection.
 class WebSocketServer::Impl::Client final : public ServiceConnection {
 public:
-    Client(Impl& server, std::string peer, std::string address)
-        : server_(server), peer_(std::move(peer)), address_(std::move(address)) {}
+    Client(Impl& server, std::string peer, std::string address, size_t worker)
+        : server_(server),
+          peer_(std::move(peer)),
+          address_(std::move(address)),
+          worker_(worker),
+          workerIo_(server.WorkerIo(worker)) {}
+    // The socket's side ends on its own thread, where its queue budget is used.
+    ~Client() override {
+        if (workerIo_) asio::post(*workerIo_, [link = std::move(link_)]() mutable { link.reset(); });
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
     void Start(tcp::socket socket) {
         WebSocketConnection::Handlers handlers;
-        handlers.opened = [this] { server_.OnOpened(*this); };
-        handlers.frame = [this](std::string_view frame) { server_.host_.OnFrame(id_, frame); };
-        handlers.ended = [this](const std::string& reason, bool) { server_.OnEnded(*this, reason); };
-        connection_ = WebSocketConnection::Accept(std::move(socket), server_.ConnectionOptions(peer_), std::move(handlers));
+        if (!workerIo_) {
+            handlers.opened = [this] { server_.OnOpened(*this); };
+            handlers.frame = [this](std::string_view frame) { server_.host_.OnFrame(id_, frame); };
+            handlers.ended = [this](const std::string& reason, bool) { server_.OnEnded(*this, reason); };
+        } else {
+            // Posted from one thread, these run on the host's in the order they happened; the
+            // client stays until its end has been handled there.
+            handlers.opened = [this] { server_.OnHost([this] { server_.OnOpened(*this); }); };
+            handlers.frame = [this](std::string_view frame) {
+                server_.OnHost([this, text = std::string(frame)] { server_.host_.OnFrame(id_, text); });
+            };
+            handlers.ended = [this](const std::string& reason, bool) {
+                server_.OnHost([this, reason] { server_.OnEnded(*this, reason); });
+            };
+        }
+        auto options = server_.ConnectionOptions(peer_, worker_);
+        OnWorker([link = link_, socket = std::move(socket), options = std::move(options),
+                  handlers = std::move(handlers)]() mutable {
+            link->connection = WebSocketConnection::Accept(std::move(socket), std::move(options), std::move(handlers));
+        });
     }
 
     void Send(SharedFrame frame) override {
-        if (!connection_->IsOpen()) return;
         if (frame->size() > server_.options_.maxOutgoingFrameBytes) {
             Log::Warning("WebSocketServer: dropping a frame of ", frame->size(), " bytes to ", peer_, " (limit ",
                          server_.options_.maxOutgoingFrameBytes, ")");
             return;
         }
-        connection_->Send(std::move(frame));
+        OnWorker([link = link_, frame = std::move(frame)]() mutable {
+            if (link->connection && link->connection->IsOpen()) link->connection->Send(std::move(frame));
+        });
     }
 
     void Close(const std::string& reason) override { CloseWith(WebSocketConnection::CloseCode::PolicyError, reason); }
 
     std::string PeerName() const override { return peer_; }
 
-    void CloseWith(WebSocketConnection::CloseCode code, const std::string& reason) { connection_->Close(code, reason); }
+    void CloseWith(WebSocketConnection::CloseCode code, const std::string& reason) {
+        OnWorker([link = link_, code, reason] {
+            if (link->connection) link->connection->Close(code, reason);
+        });
+    }
 
-    // The server is going away: the host forgets the connection now, while it still exists.
+    // The server is going away, its worker threads stopped: the host forgets the connection now,
+    // while it still exists.
     void Abandon() {
-        connection_->Abandon();
+        if (link_->connection) link_->connection->Abandon();
         if (accepted_) server_.host_.OnClosed(id_, "the server stopped");
     }
 
@@ -145,15 +201,31 @@ public:
     const std::string& Address() const { return address_; }
 
 private:
+    // The socket's side, used on the socket's thread only; the work posted there holds it.
+    struct Link {
+        std::shared_ptr<WebSocketConnection> connection;
+    };
+
+    template <class Work>
+    void OnWorker(Work&& work) {
+        if (workerIo_) {
+            asio::post(*workerIo_, std::forward<Work>(work));
+        } else {
+            work();
+        }
+    }
+
     Impl& server_;
     std::string peer_;
     std::string address_;
-    std::shared_ptr<WebSocketConnection> connection_;
+    size_t worker_;
+    asio::io_context* workerIo_;
+    std::shared_ptr<Link> link_ = std::make_shared<Link>();
     bool accepted_ = false;
     ConnectionId id_ = 0;
 };
 
-WebSocketConnection::Options WebSocketServer::Impl::ConnectionOptions(const std::string& peer) const {
+WebSocketConnection::Options WebSocketServer::Impl::ConnectionOptions(const std::string& peer, size_t worker) const {
     WebSocketConnection::Options options;
     options.role = WebSocketConnection::Role::Server;
     options.component = "WebSocketServer";
@@ -161,13 +233,14 @@ WebSocketConnection::Options WebSocketServer::Impl::ConnectionOptions(const std:
     options.product = "poker-service";
     options.maxIncomingFrameBytes = options_.maxIncomingFrameBytes;
     options.maxQueuedBytes = options_.maxQueuedBytes;
-    options.budget = budget_;
+    options.budget = budgets_[worker];
     options.handshakeTimeout = options_.handshakeTimeout;
     options.idleTimeout = options_.idleTimeout;
     return options;
 }
 
 WebSocketServer::Impl::~Impl() {
+    if (loops_) loops_->Stop();
     auto remaining = std::move(clients_);
     clients_.clear();
     for (const auto& entry : remaining) entry.second->Abandon();
@@ -198,16 +271,23 @@ bool WebSocketServer::Impl::Listen(const std::string& address, uint16_t port) {
 }
 
 void WebSocketServer::Impl::Accept() {
-    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+    const size_t worker = loops_ ? nextWorker_++ % loops_->Count() : 0;
+    const auto accepted = [this, worker](const boost::system::error_code& error, tcp::socket socket) {
         if (!accepting_) return;
         if (error) {
             BackOff(error);
             return;
         }
         backoff_ = std::chrono::milliseconds(0);
-        Accepted(std::move(socket));
+        Accepted(std::move(socket), worker);
         Accept();
-    });
+    };
+    // A worker's socket is made on its loop from the start.
+    if (loops_) {
+        acceptor_.async_accept(loops_->Worker(worker), accepted);
+    } else {
+        acceptor_.async_accept(accepted);
+    }
 }
 
 void WebSocketServer::Impl::BackOff(const boost::system::error_code& error) {
@@ -220,7 +300,7 @@ void WebSocketServer::Impl::BackOff(const boost::system::error_code& error) {
     });
 }
 
-void WebSocketServer::Impl::Accepted(tcp::socket socket) {
+void WebSocketServer::Impl::Accepted(tcp::socket socket, size_t worker) {
     boost::system::error_code endpointError;
     const auto remote = socket.remote_endpoint(endpointError);
     const std::string peer = endpointError ? "unknown peer" : EndpointName(remote);
@@ -239,7 +319,7 @@ void WebSocketServer::Impl::Accepted(tcp::socket socket) {
         return;
     }
     ++perAddress_[address];
-    auto client = std::make_unique<Client>(*this, peer, address);
+    auto client = std::make_unique<Client>(*this, peer, address, worker);
     Client& started = *client;
     clients_.emplace(client.get(), std::move(client));
     started.Start(std::move(socket));
@@ -293,7 +373,10 @@ WebSocketServer::Options::Options()
       maxOutgoingFrameBytes(ServiceFrameCodec::MaxServerFrameBytes) {}
 
 WebSocketServer::WebSocketServer(MultiplayerServiceHost& host, Options options)
-    : impl_(std::make_unique<Impl>(host, options)) {}
+    : impl_(std::make_unique<Impl>(host, options, nullptr)) {}
+
+WebSocketServer::WebSocketServer(MultiplayerServiceHost& host, Options options, ServiceLoops& loops)
+    : impl_(std::make_unique<Impl>(host, options, &loops)) {}
 
 WebSocketServer::~WebSocketServer() = default;
 

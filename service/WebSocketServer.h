@@ -2,7 +2,10 @@
 // Accepts WebSocket connections and bridges each one into the service host as a
 // ServiceConnection: frames in go to OnFrame, the end of a connection to OnClosed. Runs on an I/O
 // context of its own that the main loop drives (Poll or Wait), so the host stays single-threaded:
-// every host call happens inside Poll/Wait, never inside a host call.
+// every host call happens inside Poll/Wait, never inside a host call. Given service loops, the
+// sockets are spread over their worker threads and the host runs on their Control loop, which
+// Poll and Wait drive: what a socket reads is posted to the host, what the host sends is posted
+// to the socket's thread.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,7 @@ class io_context;
 }
 
 class MultiplayerServiceHost;
+class ServiceLoops;
 
 class WebSocketServer {
 public:
@@ -39,6 +43,9 @@ public:
     };
 
     explicit WebSocketServer(MultiplayerServiceHost& host, Options options = Options());
+    // The loops must outlive the server; it stops them when it goes. The frames waiting for all
+    // clients are bounded per worker, each taking an equal share of maxQueuedBytesTotal.
+    WebSocketServer(MultiplayerServiceHost& host, Options options, ServiceLoops& loops);
     // Tells the host OnClosed for every connection still open, so it keeps none that is gone.
     ~WebSocketServer();
     WebSocketServer(const WebSocketServer&) = delete;

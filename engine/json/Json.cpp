@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -16,8 +17,14 @@ bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 // simdjson skips unknown values without counting their depth, so the whole text is checked first.
 // Fewer opening brackets than the limit cannot nest deeper, which settles most documents at once.
 bool WithinDepth(std::string_view text, size_t maxDepth) {
+    // Counted in byte-wide lanes, 255 bytes at a time, which the compiler vectorises well.
     size_t openers = 0;
-    for (const char c : text) openers += (c == '{') | (c == '[');
+    for (size_t at = 0; at < text.size() && openers <= maxDepth; at += 255) {
+        const size_t end = std::min(text.size(), at + 255);
+        uint8_t chunk = 0;
+        for (size_t i = at; i < end; ++i) chunk = static_cast<uint8_t>(chunk + ((text[i] == '{') | (text[i] == '[')));
+        openers += chunk;
+    }
     if (openers <= maxDepth) return true;
     size_t depth = 0;
     bool inString = false;

@@ -63,6 +63,32 @@ bool Expect(ondemand::value& value, ondemand::json_type wanted, std::string_view
     return Fail(failure, "expected " + std::string(wantedName) + ", got " + std::string(KindName(type)));
 }
 
+// After a getter of the wanted kind failed, which leaves the value unread: a value of another
+// kind is named as such, one of the wanted kind is malformed.
+bool Refused(ondemand::value& value, simdjson::error_code error, ondemand::json_type wanted,
+             std::string_view wantedName, JsonReadFailure* failure) {
+    if (!Expect(value, wanted, wantedName, failure)) return false;
+    return Malformed(failure, error);
+}
+
+// The raw token of a value that should be a number, white space after it removed; false, with the
+// kind found, when it is no number. The token is not yet checked against the grammar.
+bool NumberToken(ondemand::value& value, std::string_view& text, std::string_view wantedName,
+                 JsonReadFailure* failure) {
+    text = value.raw_json_token();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    // A number's token, and only a number's, starts with a minus or a digit.
+    if (!text.empty() && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return true;
+    return Expect(value, ondemand::json_type::number, wantedName, failure) &&
+           Fail(failure, "malformed number \"" + std::string(text.substr(0, 40)) + "\"");
+}
+
+bool MalformedNumber(std::string_view text, JsonReadFailure* failure) {
+    return Fail(failure, "malformed number \"" + std::string(text.substr(0, 40)) + "\"");
+}
+
 // The number's text (the raw token carries the white space after it), checked against the JSON grammar.
 bool NumberText(ondemand::value& value, std::string_view& text, JsonReadFailure* failure) {
     text = value.raw_json_token();
@@ -148,14 +174,20 @@ bool ReadAny(ondemand::value& value, JsonValue* out, JsonReadFailure* failure) {
 }  // namespace
 
 bool JsonReader::IsNull() {
+    // Asked of every field: the kind is a look at one byte, the full check of "null" is not.
+    auto& value = ValueOf(value_);
+    ondemand::json_type type{};
+    if (value.type().get(type) || type != ondemand::json_type::null) return false;
     bool isNull = false;
-    return !ValueOf(value_).is_null().get(isNull) && isNull;
+    return !value.is_null().get(isNull) && isNull;
 }
 
+// Each getter is tried first and the kind looked at only when it fails: one pass over the token.
 bool JsonReader::Read(bool& out) {
     auto& value = ValueOf(value_);
-    if (!Expect(value, ondemand::json_type::boolean, "a boolean", failure_)) return false;
-    if (const auto error = value.get_bool().get(out)) return Malformed(failure_, error);
+    if (const auto error = value.get_bool().get(out)) {
+        return Refused(value, error, ondemand::json_type::boolean, "a boolean", failure_);
+    }
     return true;
 }
 
@@ -165,9 +197,10 @@ bool JsonReader::Read(float& out) { return ReadFloating(ValueOf(value_), out, fa
 
 bool JsonReader::Read(std::string& out) {
     auto& value = ValueOf(value_);
-    if (!Expect(value, ondemand::json_type::string, "text", failure_)) return false;
     std::string_view text;
-    if (const auto error = value.get_string().get(text)) return Malformed(failure_, error);
+    if (const auto error = value.get_string().get(text)) {
+        return Refused(value, error, ondemand::json_type::string, "text", failure_);
+    }
     out.assign(text);
     return true;
 }
@@ -175,11 +208,14 @@ bool JsonReader::Read(std::string& out) {
 bool JsonReader::Read(Decimal& out) {
     auto& value = ValueOf(value_);
     std::string_view text;
-    if (!Expect(value, ondemand::json_type::number, "a number", failure_) || !NumberText(value, text, failure_)) {
-        return false;
-    }
+    if (!NumberToken(value, text, "a number", failure_)) return false;
+    // Decimal::Parse takes exactly the JSON grammar of numbers: the text needs no check of its own
+    // unless it fails.
     const auto parsed = Decimal::Parse(text);
-    if (!parsed) return Fail(failure_, "number " + std::string(text.substr(0, 40)) + " is out of the decimal range");
+    if (!parsed) {
+        if (!JsonValue::IsNumberText(text)) return MalformedNumber(text, failure_);
+        return Fail(failure_, "number " + std::string(text.substr(0, 40)) + " is out of the decimal range");
+    }
     out = *parsed;
     return true;
 }
@@ -189,12 +225,15 @@ bool JsonReader::Read(JsonValue& out) { return ReadAny(ValueOf(value_), &out, fa
 bool JsonReader::ReadInteger(int64_t& out, int64_t minimum, int64_t maximum) {
     auto& value = ValueOf(value_);
     std::string_view text;
-    if (!Expect(value, ondemand::json_type::number, "a whole number", failure_) || !NumberText(value, text, failure_)) {
-        return false;
-    }
+    if (!NumberToken(value, text, "a whole number", failure_)) return false;
     int64_t whole = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    // All digits, with a leading zero only as the whole number: what the grammar allows there.
+    const size_t first = text[0] == '-' ? 1 : 0;
+    const bool plain = result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+                       (text.size() == first + 1 || text[first] != '0');
+    if (!plain) {
+        if (!JsonValue::IsNumberText(text)) return MalformedNumber(text, failure_);
         // A fraction or exponent form, or beyond 64 bits.
         const auto decimal = Decimal::Parse(text);
         if (decimal && decimal->Round(0) != *decimal) {
@@ -211,14 +250,16 @@ bool JsonReader::ReadInteger(int64_t& out, int64_t minimum, int64_t maximum) {
 
 bool JsonReader::ReadRecord(const JsonRecordInfo& info, void* record) {
     auto& value = ValueOf(value_);
-    if (!Expect(value, ondemand::json_type::object, "an object", failure_)) return false;
     ondemand::object object;
-    if (const auto error = value.get_object().get(object)) return Malformed(failure_, error);
+    if (const auto error = value.get_object().get(object)) {
+        return Refused(value, error, ondemand::json_type::object, "an object", failure_);
+    }
     // Keys usually come in declared order, so the search starts after the last match.
     size_t next = 0;
     for (auto member : object) {
-        ondemand::field field;
-        if (const auto error = std::move(member).get(field)) return Malformed(failure_, error);
+        if (const auto error = member.error()) return Malformed(failure_, error);
+        // Used where it is, not copied out: a copy per field cost a store-forwarding stall.
+        ondemand::field& field = member.value_unsafe();
         // Declared keys are plain names, so the key as written is compared first; an escaped key
         // ("Us\u0065rId") can only match once unescaped.
         const ondemand::raw_json_string rawKey = field.key();
@@ -243,14 +284,14 @@ bool JsonReader::ReadRecord(const JsonRecordInfo& info, void* record) {
 
 bool JsonReader::ReadArrayWith(void* state, bool (*element)(void*, JsonReader&)) {
     auto& value = ValueOf(value_);
-    if (!Expect(value, ondemand::json_type::array, "an array", failure_)) return false;
     ondemand::array array;
-    if (const auto error = value.get_array().get(array)) return Malformed(failure_, error);
+    if (const auto error = value.get_array().get(array)) {
+        return Refused(value, error, ondemand::json_type::array, "an array", failure_);
+    }
     size_t index = 0;
     for (auto item : array) {
-        ondemand::value itemValue;
-        if (const auto error = std::move(item).get(itemValue)) return Malformed(failure_, error);
-        JsonReader itemReader(&itemValue, failure_);
+        if (const auto error = item.error()) return Malformed(failure_, error);
+        JsonReader itemReader(&item.value_unsafe(), failure_);
         if (!element(state, itemReader)) {
             PrependPath(failure_, "[", std::to_string(index), "]");
             return false;

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.MaxPlayers = 4;
     options.CustomRoomProperties = Properties();
     auto room = std::make_unique<ServiceRoom>(
-        "Fuzz", TypedLobby{"PlayNow", LobbyType::SqlLobby}, options, [](ServiceRoom::SessionId, const SharedFrame&) {},
+        "Fuzz", TypedLobby{"PlayNow", LobbyType::SqlLobby}, options, ServiceRoom::Hooks::PerSession([](ServiceRoom::SessionId, const SharedFrame&) {}),
         now);
     room->SetPlugin(directory.Factory()(*room));
     holdem::TexasHoldemPlugin* table = directory.Find("Fuzz");

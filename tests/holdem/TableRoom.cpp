@@ -66,13 +66,13 @@ TableRoom::TableRoom(const std::string& lobby, int seats, JsonValue properties, 
     options.CustomRoomProperties = std::move(properties);
     room = std::make_unique<ServiceRoom>(
         "Table-1", TypedLobby{lobby, LobbyType::SqlLobby}, std::move(options),
-        [this](ServiceRoom::SessionId session, const SharedFrame& frame) {
+        ServiceRoom::Hooks::PerSession([this](ServiceRoom::SessionId session, const SharedFrame& frame) {
             const DecodedFrame<ServerFrame> decoded = ServiceFrameCodec::DecodeServerFrame(*frame);
             ASSERT_TRUE(decoded.frame) << decoded.error;
             if (const auto* event = std::get_if<EventFrame>(&*decoded.frame)) {
                 events_[session].push_back({static_cast<Handler>(event->code), event->content});
             }
-        },
+        }),
         now);
     std::unique_ptr<RoomPlugin> plugin = directory.Factory()(*room);
     table_ = dynamic_cast<holdem::TexasHoldemPlugin*>(plugin.get());

@@ -84,10 +84,10 @@ TEST(TableSeatingTest, AnAccountPlaysAtOneTableAtATime) {
     options.CustomRoomProperties = TableRoom::PlayNowProperties();
     ServiceRoom other(
         "Table-2", TypedLobby{"PlayNow", LobbyType::SqlLobby}, options,
-        [&](ServiceRoom::SessionId, const SharedFrame& frame) {
+        ServiceRoom::Hooks::PerSession([&](ServiceRoom::SessionId, const SharedFrame& frame) {
             const auto decoded = ServiceFrameCodec::DecodeServerFrame(*frame);
             if (const auto* event = std::get_if<EventFrame>(&*decoded.frame)) heard.push_back(event->code);
-        },
+        }),
         now);
     other.SetPlugin(table.directory.Factory()(other));
     other.Join(1, "1001", TableRoom::Profile("Ravi", "500"), 0);

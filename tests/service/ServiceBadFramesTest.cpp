@@ -22,7 +22,7 @@ TEST_P(ServiceSuite, BadFramesAreRefusedAndChangeNothing) {
     a.listener.Clear();
     raw.frames.clear();
     const std::string roomBefore = Json::Write(Host().FindRoom("T1")->Room.Players.at(1).CustomProperties);
-    const size_t pluginHeard = pluginLog_.size();
+    const size_t pluginHeard = PluginLogSize();
 
     struct Case {
         std::string name;
@@ -62,7 +62,7 @@ TEST_P(ServiceSuite, BadFramesAreRefusedAndChangeNothing) {
     }
     Frames(10);
     EXPECT_TRUE(a.listener.calls.empty()) << a.listener.calls.front();
-    EXPECT_EQ(pluginLog_.size(), pluginHeard);
+    EXPECT_EQ(PluginLogSize(), pluginHeard);
     EXPECT_EQ(Json::Write(Host().FindRoom("T1")->Room.Players.at(1).CustomProperties), roomBefore);
     EXPECT_EQ(roomBefore, R"({"profile":"me"})");
     // The connection still works.

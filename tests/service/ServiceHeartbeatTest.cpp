@@ -15,7 +15,7 @@ TEST_P(ServiceSuite, ServiceNoticesASilentClientAndTellsTheRoom) {
     driver_.AdvanceSeconds(2);
     EXPECT_TRUE(a.listener.Has("PlayerDisconnected 2"));
     EXPECT_EQ(Host().FindRoom("T1")->Room.PlayerCount, 1);
-    EXPECT_NE(std::find(pluginLog_.begin(), pluginLog_.end(), "disconnected 2"), pluginLog_.end());
+    EXPECT_TRUE(PluginHeard("disconnected 2"));
     EXPECT_TRUE(a.client->IsConnected());
 
     b.paused = false;

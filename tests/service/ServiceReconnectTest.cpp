@@ -16,9 +16,9 @@ TEST_P(ServiceSuite, ReconnectAndRejoinPutsThePlayerBackAsTheSameActor) {
 
     b.client->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return b.listener.Has("Disconnected") && a.listener.Has("PlayerDisconnected 2"); }));
-    EXPECT_TRUE(a.listener.players.back().IsInactive);
+    EXPECT_TRUE(a.client->CurrentRoom()->Players[1].IsInactive);
     EXPECT_EQ(a.client->CurrentRoom()->PlayerCount, 2) << "an inactive player keeps its place";
-    EXPECT_NE(std::find(pluginLog_.begin(), pluginLog_.end(), "disconnected 2 inactive"), pluginLog_.end());
+    EXPECT_TRUE(PluginHeard("disconnected 2 inactive"));
     a.listener.Clear();
     b.listener.Clear();
 
@@ -30,7 +30,7 @@ TEST_P(ServiceSuite, ReconnectAndRejoinPutsThePlayerBackAsTheSameActor) {
     EXPECT_EQ(b.client->CurrentRoom()->Players[0].CustomProperties.Find("selectedBuyIn")->AsString(), "500");
     ASSERT_TRUE(RunUntil([&] { return a.listener.Has("PlayerEntered 2"); }));
     EXPECT_FALSE(a.client->CurrentRoom()->Players[1].IsInactive);
-    EXPECT_NE(std::find(pluginLog_.begin(), pluginLog_.end(), "rejoined 2"), pluginLog_.end());
+    EXPECT_TRUE(PluginHeard("rejoined 2"));
     EXPECT_EQ(b.listener.outsideService, 0);
 }
 

@@ -59,7 +59,7 @@ TEST_P(ServiceSuite, PlayersOfARoomSeeEachOthersPropertiesAndThePluginsEventsOnl
     EXPECT_EQ(seen.ActorNumber, 1);
     EXPECT_EQ(Json::Write(seen.CustomProperties), Json::Write(a.client->LocalPlayerProperties()));
     EXPECT_TRUE(c.listener.calls.empty()) << c.listener.calls.front();
-    EXPECT_NE(std::find(pluginLog_.begin(), pluginLog_.end(), "event 8 from 2"), pluginLog_.end());
+    EXPECT_TRUE(PluginHeard("event 8 from 2"));
     for (const Peer* peer : {&a, &b, &c}) EXPECT_EQ(peer->listener.outsideService, 0);
 }
 
@@ -169,7 +169,7 @@ TEST_P(ServiceSuite, RoomRequestsThatFailChangeNothing) {
     }
     EXPECT_EQ(Host().RoomCount(), 1u);
     EXPECT_EQ(Host().FindRoom("Full")->Room.PlayerCount, 2);
-    EXPECT_EQ(std::count(pluginLog_.begin(), pluginLog_.end(), "created Full"), 1);
+    EXPECT_EQ(PluginHeardCount("created Full"), 1u);
 }
 
 TEST_P(ServiceSuite, RoomWithoutPluginRelaysToTheReceiversNamed) {
@@ -217,7 +217,7 @@ TEST_P(ServiceSuite, LeavingGivesLeftRoomThenMasterAndEndsAnEmptyRoom) {
     ASSERT_TRUE(RunUntil([&] { return a.listener.Has("PlayerLeft 2"); }));
     EXPECT_FALSE(a.listener.players.back().IsInactive) << "a time-to-live of 0 keeps no inactive player";
     EXPECT_EQ(a.client->CurrentRoom()->PlayerCount, 1);
-    EXPECT_NE(std::find(pluginLog_.begin(), pluginLog_.end(), "left 2"), pluginLog_.end());
+    EXPECT_TRUE(PluginHeard("left 2"));
 
     a.client->LeaveRoom(true);
     ASSERT_TRUE(RunUntil([&] { return a.listener.Has("LeftRoom"); }));
@@ -319,5 +319,5 @@ TEST_P(ServiceSuite, EventsRaisedInAPluginRoomReachThePluginOnly) {
     Frames(20);
     EXPECT_TRUE(a.listener.events.empty());
     EXPECT_TRUE(b.listener.events.empty());
-    EXPECT_EQ(std::count(pluginLog_.begin(), pluginLog_.end(), "event 30 from 2"), 3);
+    EXPECT_EQ(PluginHeardCount("event 30 from 2"), 3u);
 }

@@ -1,5 +1,7 @@
 #include "tests/service/ServiceSuite.h"
 
+#include <algorithm>
+
 #include "engine/json/Json.h"
 
 INSTANTIATE_TEST_SUITE_P(InProcess, ServiceSuite, testing::Values(InProcessTestBed()),
@@ -8,7 +10,10 @@ INSTANTIATE_TEST_SUITE_P(InProcess, ServiceSuite, testing::Values(InProcessTestB
 void ServiceSuite::SetUp() {
     bed_ = GetParam().Make();
     Host().RegisterPlugin(TestTablePlugin::Name, [this](RoomContext& room) {
-        return std::make_unique<TestTablePlugin>(room, pluginLog_);
+        return std::make_unique<TestTablePlugin>(room, [this](std::string line) {
+            const std::lock_guard<std::mutex> lock(pluginLogLock_);
+            pluginLog_.push_back(std::move(line));
+        });
     });
     Host().RegisterPlugin("Refuser", [](RoomContext&) { return std::unique_ptr<RoomPlugin>(); });
     driver_.GetEngine().AddFramePoll([this] {
@@ -60,6 +65,18 @@ ServiceSuite::RawPeer& ServiceSuite::ConnectedRawPeer() {
     EXPECT_TRUE(RunUntil([&] { return !peer.Received<ConnectedToMasterFrame>().empty(); }));
     peer.frames.clear();
     return peer;
+}
+
+bool ServiceSuite::PluginHeard(const std::string& line) const { return PluginHeardCount(line) > 0; }
+
+size_t ServiceSuite::PluginHeardCount(const std::string& line) const {
+    const std::lock_guard<std::mutex> lock(pluginLogLock_);
+    return static_cast<size_t>(std::count(pluginLog_.begin(), pluginLog_.end(), line));
+}
+
+size_t ServiceSuite::PluginLogSize() const {
+    const std::lock_guard<std::mutex> lock(pluginLogLock_);
+    return pluginLog_.size();
 }
 
 bool ServiceSuite::RunUntil(const std::function<bool()>& done, int maxFrames) {

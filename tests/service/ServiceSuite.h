@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,12 @@ protected:
     bool Enter(Peer& peer, const std::string& room, const RoomOptions& options, const TypedLobby& lobby);
 
     HeadlessDriver driver_;
-    std::vector<std::string> pluginLog_;  // what the test plug-ins heard
+    // What the test plug-ins heard; they may run on other threads.
+    bool PluginHeard(const std::string& line) const;
+    size_t PluginHeardCount(const std::string& line) const;
+    size_t PluginLogSize() const;
+    mutable std::mutex pluginLogLock_;
+    std::vector<std::string> pluginLog_;
     std::unique_ptr<ServiceTestBed> bed_;
     std::vector<std::unique_ptr<Peer>> peers_;
     std::vector<std::unique_ptr<RawPeer>> raws_;

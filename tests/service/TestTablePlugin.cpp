@@ -2,33 +2,33 @@
 
 #include "engine/json/Json.h"
 
-TestTablePlugin::TestTablePlugin(RoomContext& room, std::vector<std::string>& log) : room_(room), log_(log) {
-    log_.push_back("created " + room.Name());
+TestTablePlugin::TestTablePlugin(RoomContext& room, Log log) : room_(room), log_(std::move(log)) {
+    log_("created " + room.Name());
 }
 
 void TestTablePlugin::OnPlayerJoined(const RoomPlayer& player) {
-    log_.push_back("joined " + std::to_string(player.ActorNumber));
+    log_("joined " + std::to_string(player.ActorNumber));
     room_.SendToActor(player.ActorNumber, 2, JsonValue::FromInt64(player.ActorNumber));
 }
 
 void TestTablePlugin::OnPlayerRejoined(const RoomPlayer& player) {
-    log_.push_back("rejoined " + std::to_string(player.ActorNumber));
+    log_("rejoined " + std::to_string(player.ActorNumber));
 }
 
 void TestTablePlugin::OnPlayerLeft(const RoomPlayer& player) {
-    log_.push_back("left " + std::to_string(player.ActorNumber) + (player.IsInactive ? " inactive" : ""));
+    log_("left " + std::to_string(player.ActorNumber) + (player.IsInactive ? " inactive" : ""));
 }
 
 void TestTablePlugin::OnPlayerDisconnected(const RoomPlayer& player) {
-    log_.push_back("disconnected " + std::to_string(player.ActorNumber) + (player.IsInactive ? " inactive" : ""));
+    log_("disconnected " + std::to_string(player.ActorNumber) + (player.IsInactive ? " inactive" : ""));
 }
 
 void TestTablePlugin::OnPlayerPropertiesChanged(const RoomPlayer& player, const JsonValue& changes) {
-    log_.push_back("properties " + std::to_string(player.ActorNumber) + " " + Json::Write(changes));
+    log_("properties " + std::to_string(player.ActorNumber) + " " + Json::Write(changes));
 }
 
 void TestTablePlugin::OnRaiseEvent(const RaisedEvent& event) {
-    log_.push_back("event " + std::to_string(event.Code) + " from " + std::to_string(event.SenderActor));
+    log_("event " + std::to_string(event.Code) + " from " + std::to_string(event.SenderActor));
     switch (event.Code) {
         case 8:
             room_.SendToAll(8, event.Content);

@@ -2,7 +2,9 @@
 // A room plug-in for the service tests. Event 8 (a bet) comes back to everyone once; event 9 goes
 // to the actor numbers listed in its content (an array); event 10's content (an object) becomes
 // room properties; event 11 starts a timer of its content in milliseconds that sends event 12 to
-// everyone. Each joiner gets event 2 with its actor number. Everything it hears goes to `log`.
+// everyone. Each joiner gets event 2 with its actor number. Everything it hears goes to `log`,
+// called on the room's thread.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,8 @@ class TestTablePlugin : public RoomPlugin {
 public:
     static constexpr const char* Name = "TestTable";
 
-    TestTablePlugin(RoomContext& room, std::vector<std::string>& log);
+    using Log = std::function<void(std::string line)>;
+    TestTablePlugin(RoomContext& room, Log log);
 
     void OnPlayerJoined(const RoomPlayer& player) override;
     void OnPlayerRejoined(const RoomPlayer& player) override;
@@ -23,5 +26,5 @@ public:
 
 private:
     RoomContext& room_;
-    std::vector<std::string>& log_;
+    Log log_;
 };

@@ -144,7 +144,9 @@ public:
         options.CustomRoomProperties = Json::Parse(script.Properties).value_or(JsonValue::MakeObject());
         room_ = std::make_unique<ServiceRoom>(
             "Table-1", TypedLobby{script.Lobby, LobbyType::SqlLobby}, std::move(options),
-            [this](ServiceRoom::SessionId session, const SharedFrame& frame) { Deliver(session, *frame); }, now_);
+            ServiceRoom::Hooks::PerSession(
+                [this](ServiceRoom::SessionId session, const SharedFrame& frame) { Deliver(session, *frame); }),
+            now_);
         std::unique_ptr<RoomPlugin> plugin = directory_.Factory()(*room_);
         table_ = dynamic_cast<holdem::TexasHoldemPlugin*>(plugin.get());
         room_->SetPlugin(std::move(plugin));

@@ -17,14 +17,15 @@ namespace {
 struct GatewayAnswer {
     int returnCode = -2;
     std::string text;
+    std::string signedInAs;
 };
 
 GatewayAnswer CallThrough(BackendHttpTestBed& bed, HttpBackendGateway& gateway, const std::string& method,
                           std::map<std::string, std::string> parameters) {
     GatewayAnswer answer;
     bool done = false;
-    gateway.Call(method, parameters, [&](int code, std::string text) {
-        answer = {code, std::move(text)};
+    gateway.Call(method, parameters, [&](int code, std::string text, std::string signedInAs) {
+        answer = {code, std::move(text), std::move(signedInAs)};
         done = true;
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -24,7 +24,7 @@ protected:
                                        const std::map<std::string, std::string>& parameters) {
         std::optional<Outcome> outcome;
         gateway.Call(method, parameters,
-                     [&](int code, std::string answer) { outcome = Outcome{code, std::move(answer)}; });
+                     [&](int code, std::string answer, std::string) { outcome = Outcome{code, std::move(answer)}; });
         EXPECT_FALSE(outcome) << "answers are delivered from Poll(), never from inside Call()";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome && std::chrono::steady_clock::now() < deadline) {
@@ -149,9 +149,9 @@ TEST_F(HttpBackendGatewayTest, AddressWithoutHttpSchemeFailsEveryCall) {
 TEST_F(HttpBackendGatewayTest, CallbackMayStartTheNextCall) {
     HttpBackendGateway gateway(server.Address());
     std::vector<int> codes;
-    gateway.Call("First", {}, [&](int code, std::string) {
+    gateway.Call("First", {}, [&](int code, std::string, std::string) {
         codes.push_back(code);
-        gateway.Call("Second", {}, [&](int next, std::string) { codes.push_back(next); });
+        gateway.Call("Second", {}, [&](int next, std::string, std::string) { codes.push_back(next); });
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (codes.size() < 2 && std::chrono::steady_clock::now() < deadline) {
@@ -190,7 +190,7 @@ TEST_F(HttpBackendGatewayTest, CallsBeyondTheConnectionLimitWaitForAFreeConnecti
     HttpBackendGateway gateway(server.Address(), options);
     int answered = 0;
     for (int call = 0; call < 6; ++call) {
-        gateway.Call("GetBonus", {}, [&](int code, std::string) { answered += code == 0 ? 1 : 0; });
+        gateway.Call("GetBonus", {}, [&](int code, std::string, std::string) { answered += code == 0 ? 1 : 0; });
     }
     int mostOpen = 0;
     EXPECT_TRUE(PollUntil(gateway, [&] {

@@ -152,8 +152,10 @@ BackendHttpResponse BackendHttpHandler::BackendCall(const BackendHttpRequest& re
     if (!parameters) return BackendHttpResponses::Text(400, "Malformed form.");
     BackendAnswer answer = service_.Call(method, *parameters);
     const int status = answer.ReturnCode == 0 ? 200 : answer.ReturnCode;
-    if (answer.Answer.empty()) return BackendHttpResponses::Text(status, "");
-    return BackendHttpResponses::Json(status, std::move(answer.Answer));
+    BackendHttpResponse response = answer.Answer.empty() ? BackendHttpResponses::Text(status, "")
+                                                         : BackendHttpResponses::Json(status, std::move(answer.Answer));
+    response.CallerUserId = std::move(answer.SignedInAs);
+    return response;
 }
 
 BackendHttpResponse BackendHttpHandler::EmailPass(const BackendHttpRequest& request, const Target& target) {

@@ -4,7 +4,8 @@
 // - POST "/api/<call>": a back-end call forwarded by the service (HttpBackendGateway's form of
 //   the call's parameters); only from a caller with the service key, since the parameters carry
 //   the caller's account (`_CallerUserId`). The answer is the body; its status is 200 for return
-//   code 0, else the return code.
+//   code 0, else the return code; the header "X-Caller-UserId" names the account the call's
+//   session key proved the caller to be, when the service asked for that.
 // - POST "/api/Emailpass" (field "email": a mailed sign-in pass) and "/api/UpdateandSaveImagePath"
 //   (fields "UserId", "SessionKey" and "Image", a base64 PNG or JPEG): the client's own requests.
 // - POST "/internal/TableBuyIn", "/internal/TableCashOut", "/internal/HouseAccount": the table

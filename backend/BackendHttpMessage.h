@@ -22,4 +22,6 @@ struct BackendHttpResponse {
     bool Cacheable = false;
     // For 405: the methods the path takes.
     std::string Allow;
+    // A back-end call's BackendAnswer::SignedInAs, for the service (header WebRpcCaller::HEADER).
+    std::string CallerUserId;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/BackendHttpConnection.h"
+#include "net/WebRpcCaller.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -27,6 +28,7 @@ void BackendHttpWire::SetHeaders(http::response<http::string_body>& response, co
     response.set(http::field::cache_control, answer.Cacheable ? "public, max-age=86400" : "no-store");
     response.set("X-Content-Type-Options", "nosniff");
     if (!answer.Allow.empty()) response.set(http::field::allow, answer.Allow);
+    if (!answer.CallerUserId.empty()) response.set(WebRpcCaller::HEADER, answer.CallerUserId);
     if (answer.ContentType.starts_with("text/html")) {
         // The pages' addresses carry one-time passes: no other site sees them, frames them or runs a script.
         response.set("Content-Security-Policy",

@@ -114,7 +114,13 @@ BackendAnswer BackendService::Call(const std::string& method, const std::map<std
             caller = CallParameters::AccountId(found->second);
             values.erase(found);
         }
-        BackendAnswer answer = (this->*handler)(Request{method, CallParameters(std::move(values)), caller});
+        bool bySessionKey = false;
+        if (const auto found = values.find(WebRpcCaller::BY_SESSION_KEY); found != values.end()) {
+            bySessionKey = found->second == "1";
+            values.erase(found);
+        }
+        BackendAnswer answer =
+            (this->*handler)(Request{method, CallParameters(std::move(values)), caller, bySessionKey});
         if (!RoutesTo(method, answer.Answer)) {
             Log::Error("backend: the answer of ", method, " names another call, which would misroute it; not sent");
             return BackendAnswer{Failed, ""};

@@ -126,6 +126,8 @@ private:
         CallParameters Parameters;
         // The account the connection signed in as; none before it did.
         std::optional<int64_t> Caller;
+        // The service asks that a caller without an account prove one by its session key.
+        bool BySessionKey = false;
     };
     // Why a call is refused: its return code, and a text for the player.
     struct Refusal {
@@ -140,6 +142,8 @@ private:
     BackendAnswer ForgetPassword(const Request& request);
     BackendAnswer DefaultUserData(const Request& request);
     BackendAnswer GetUserData(const Request& request);
+    // "getuserdatanew" of a caller who proves the account by its session key.
+    BackendAnswer GetUserDataBySessionKey(const Request& request);
     BackendAnswer UpdateNickName(const Request& request);
     BackendAnswer UpdateProfilePic(const Request& request);
     BackendAnswer GetBonusTime(const Request& request);

@@ -32,6 +32,7 @@ BackendAnswer BackendService::GetUserData(const Request& request) {
     // the player back to sign in.
     if (auto problem = request.Parameters.Check(kUserDataRules))
         return Refuse(request, Refusal{BadRequest, *problem}, Json::Write(Records::CommonUserData{}));
+    if (request.BySessionKey && !request.Caller) return GetUserDataBySessionKey(request);
     const Result<Account, Refusal> account = OwnAccount(request, true);
     if (!account) {
         if (account.Error().Code == BadRequest)
@@ -59,6 +60,26 @@ BackendAnswer BackendService::GetUserData(const Request& request) {
     data.Score.push_back(*std::move(score));
     data.bonustime.push_back(*std::move(bonus));
     return BackendAnswer{0, Json::Write(data)};
+}
+
+BackendAnswer BackendService::GetUserDataBySessionKey(const Request& request) {
+    // Only the account's current key makes the caller that account; any other key learns nothing
+    // of the account and gets the answer of a replaced key, which sends the player to sign in.
+    const std::optional<Account> account =
+        SessionAccount(request.Parameters.Text("UserId"), request.Parameters.Text("SessionKey"));
+    if (!account) {
+        Records::GetScorePojo ended;
+        ended.Method = WebRpcConstants::GET_USER_DATA;
+        ended.IsSessionKey = "0";
+        ended.SessionError = kSessionEnded;
+        Records::CommonUserData data;
+        data.Score.push_back(std::move(ended));
+        return Refuse(request, Refusal{NotAllowed, "the session key is not the account's current one"},
+                      Json::Write(data));
+    }
+    BackendAnswer answer = GetUserData(Request{request.Method, request.Parameters, account->Id, false});
+    if (answer.ReturnCode == 0) answer.SignedInAs = std::to_string(account->Id);
+    return answer;
 }
 
 BackendAnswer BackendService::UpdateNickName(const Request& request) {

@@ -7,7 +7,7 @@
 DirectBackendGateway::DirectBackendGateway(Function function) : function_(std::move(function)) {}
 
 void DirectBackendGateway::Call(const std::string& method, const std::map<std::string, std::string>& parameters,
-                                std::function<void(int returnCode, std::string answer)> done) {
+                                Done done) {
     pending_.push_back(PendingCall{method, parameters, std::move(done)});
 }
 
@@ -22,6 +22,6 @@ void DirectBackendGateway::Poll(int64_t) {
             Log::Error("Service: the back end failed on ", call.method, ": ", exception.what());
             answer = BackendAnswer{-1, ""};
         }
-        if (call.done) call.done(answer.ReturnCode, std::move(answer.Answer));
+        if (call.done) call.done(answer.ReturnCode, std::move(answer.Answer), std::move(answer.SignedInAs));
     }
 }

@@ -17,7 +17,7 @@ public:
     explicit DirectBackendGateway(Function function);
 
     void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
-              std::function<void(int returnCode, std::string answer)> done) override;
+              Done done) override;
     // Runs the calls made before it; calls made meanwhile wait for the next one.
     void Poll(int64_t nowMicros) override;
 
@@ -25,7 +25,7 @@ private:
     struct PendingCall {
         std::string method;
         std::map<std::string, std::string> parameters;
-        std::function<void(int, std::string)> done;
+        Done done;
     };
 
     Function function_;

@@ -4,29 +4,34 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
+#include "net/WebRpcCaller.h"
 
 namespace {
 struct Transfer {
     ~Transfer() { curl_slist_free_all(headers); }
     curl_slist* headers = nullptr;
     std::string method;
-    std::function<void(int, std::string)> done;
+    BackendGateway::Done done;
     std::string body;
     size_t maxBytes = 0;
     bool overflowed = false;
     size_t headerBytes = 0;
     size_t maxHeaderBytes = 0;
     bool headersOverflowed = false;
+    // The back end's WebRpcCaller::HEADER of the final response: an account id, else empty.
+    std::string signedInAs;
 };
 
 struct Answer {
-    std::function<void(int, std::string)> done;
+    BackendGateway::Done done;
     int returnCode = 0;
     std::string text;
+    std::string signedInAs;
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
@@ -40,7 +45,29 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-size_t CountHeader(char*, size_t size, size_t count, void* user) {
+bool StartsWithName(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+// The header's value when it is an account id (1 to 19 digits), else empty.
+std::string AccountIdOf(std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                              value.back() == '\t'))
+        value.remove_suffix(1);
+    if (value.empty() || value.size() > 19 || value.front() == '0') return {};
+    for (const char c : value) {
+        if (c < '0' || c > '9') return {};
+    }
+    return std::string(value);
+}
+
+size_t CountHeader(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     transfer.headerBytes += bytes;
@@ -48,6 +75,11 @@ size_t CountHeader(char*, size_t size, size_t count, void* user) {
         transfer.headersOverflowed = true;
         return 0;  // aborts the transfer
     }
+    const std::string_view line(data, bytes);
+    // A status line starts a response's headers: only the final response's count.
+    if (line.rfind("HTTP/", 0) == 0) transfer.signedInAs.clear();
+    if (StartsWithName(line, WebRpcCaller::HEADER))
+        transfer.signedInAs = AccountIdOf(line.substr(std::string_view(WebRpcCaller::HEADER).size() + 1));
     return bytes;
 }
 
@@ -86,7 +118,7 @@ public:
     }
 
     void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
-              std::function<void(int, std::string)> done) {
+              Done done) {
         if (!IsValidMethod(method)) {
             Log::Warning("HttpBackendGateway: refusing method name \"", method, "\"");
             Fail(std::move(done), "invalid method name");
@@ -157,7 +189,7 @@ public:
         // Answers go out after the bookkeeping, so a callback may start the next call.
         std::vector<Answer> due;
         due.swap(answers_);
-        for (auto& answer : due) answer.done(answer.returnCode, std::move(answer.text));
+        for (auto& answer : due) answer.done(answer.returnCode, std::move(answer.text), std::move(answer.signedInAs));
     }
 
     size_t InFlight() const { return transfers_.size(); }
@@ -207,7 +239,10 @@ private:
         if (result == CURLE_OK) {
             // 0 is success on the wire, as with the embedded back end; other statuses pass through.
             const int returnCode = status >= 200 && status < 300 ? Success : static_cast<int>(status);
-            answers_.push_back({std::move(transfer->done), returnCode, std::move(transfer->body)});
+            // Only an answer says who the caller is; a refusal signs no one in.
+            std::string signedInAs = returnCode == Success ? std::move(transfer->signedInAs) : std::string();
+            answers_.push_back(
+                {std::move(transfer->done), returnCode, std::move(transfer->body), std::move(signedInAs)});
             return;
         }
         std::string cause = curl_easy_strerror(result);
@@ -220,8 +255,8 @@ private:
         Fail(std::move(transfer->done), "back end unreachable: " + cause);
     }
 
-    void Fail(std::function<void(int, std::string)> done, std::string message) {
-        answers_.push_back({std::move(done), TransportFailure, std::move(message)});
+    void Fail(Done done, std::string message) {
+        answers_.push_back({std::move(done), TransportFailure, std::move(message), std::string()});
     }
 
     std::string base_;
@@ -243,7 +278,7 @@ HttpBackendGateway::HttpBackendGateway(std::string backendAddress)
 HttpBackendGateway::~HttpBackendGateway() = default;
 
 void HttpBackendGateway::Call(const std::string& method, const std::map<std::string, std::string>& parameters,
-                              std::function<void(int returnCode, std::string answer)> done) {
+                              Done done) {
     impl_->Call(method, parameters, std::move(done));
 }
 

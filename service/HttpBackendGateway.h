@@ -2,7 +2,8 @@
 // Forwards web remote calls to the web back end over HTTP: a form POST of the parameters to
 // "<back end>/api/<method>". The response body is the answer; its return code is 0 for a 2xx
 // status and the HTTP status otherwise. A back end that cannot be reached, times out or answers
-// too much gives return code -1 and a message. Runs on libcurl's multi interface, moved along by
+// too much gives return code -1 and a message. A 2xx answer's header "X-Caller-UserId" (an
+// account id) is the account the back end found the caller to be by its session key. Runs on libcurl's multi interface, moved along by
 // Poll() on every host tick; every answer is delivered from Poll(), never from inside Call().
 // Connections to the back end are few, kept open between calls, and closed when idle.
 #include <chrono>
@@ -48,7 +49,7 @@ public:
     static bool IsValidMethod(const std::string& method);
 
     void Call(const std::string& method, const std::map<std::string, std::string>& parameters,
-              std::function<void(int returnCode, std::string answer)> done) override;
+              Done done) override;
 
     // Moves transfers along, delivers the answers that are complete, and closes the connections
     // of an idle gateway.

@@ -127,7 +127,8 @@ private:
         // The room user id; the account once signed in.
         std::string userId;
         // The back-end account the player signed in as (its "UserId"), empty before; the back end
-        // hears it with every web remote call.
+        // hears it with every web remote call. Learnt from the player's own sign-in answer, custom
+        // authentication, or the back end taking its user data call's session key as the account's.
         std::string account;
         JsonValue properties = JsonValue::MakeObject();
         // Set through Link() only, which keeps the indexes below.

@@ -1,5 +1,6 @@
 // Web remote calls: forwarded to the back end with the account the caller signed in as, which
-// the host learns from the caller's own successful sign-in answer.
+// the host learns from the caller's own successful sign-in answer, or from the back end having
+// taken the caller's session key as that account's.
 #include "engine/Log.h"
 #include "net/ServiceFrameConversion.h"
 #include "net/UserPojo.h"
@@ -32,15 +33,29 @@ void MultiplayerServiceHost::On(Connection& connection, const WebRpcFrame& frame
     ++backendCalls_;
     auto parameters = frame.parameters ? ServiceFrameConversion::TextMap(*frame.parameters) : std::nullopt;
     std::map<std::string, std::string> forwarded = parameters.value_or(std::map<std::string, std::string>{});
-    // Whatever a client sent under this name, the back end hears the service's word.
+    // Whatever a client sent under these names, the back end hears the service's word.
     forwarded[WebRpcCaller::PARAMETER] = session->account;
+    forwarded.erase(WebRpcCaller::BY_SESSION_KEY);
+    // A player signed in at the back end directly (the e-mail pass) proves the account with its
+    // session key, the credential that sign-in handed out.
+    std::string claimed;
+    if (session->account.empty() && frame.method == WebRpcConstants::GET_USER_DATA) {
+        forwarded[WebRpcCaller::BY_SESSION_KEY] = "1";
+        if (const auto found = forwarded.find("UserId"); found != forwarded.end()) claimed = found->second;
+    }
     gateway_->Call(frame.method, forwarded,
                    [this, alive = std::weak_ptr<int>(alive_), id = connection.id, sessionId = session->id,
-                    answer](int returnCode, std::string text) mutable {
+                    claimed = std::move(claimed), answer](int returnCode, std::string text,
+                                                          std::string signedInAs) mutable {
                        if (alive.expired()) return;
                        --backendCalls_;
                        if (answer.method == WebRpcConstants::CREATE_PROFILE && returnCode == 0) {
                            if (Session* caller = FindSession(sessionId)) LearnAccount(*caller, text);
+                       }
+                       if (returnCode == 0 && !claimed.empty() && signedInAs == claimed) {
+                           Session* caller = FindSession(sessionId);
+                           // A sign-in that answered meanwhile has the last word.
+                           if (caller && caller->account.empty()) SignIn(*caller, signedInAs);
                        }
                        answer.returnCode = returnCode;
                        answer.answer = std::move(text);

@@ -17,14 +17,15 @@ namespace {
 struct GatewayAnswer {
     int returnCode = -2;
     std::string text;
+    std::string signedInAs;
 };
 
 GatewayAnswer CallThrough(BackendHttpTestBed& bed, HttpBackendGateway& gateway, const std::string& method,
                           std::map<std::string, std::string> parameters) {
     GatewayAnswer answer;
     bool done = false;
-    gateway.Call(method, parameters, [&](int code, std::string text) {
-        answer = {code, std::move(text)};
+    gateway.Call(method, parameters, [&](int code, std::string text, std::string signedInAs) {
+        answer = {code, std::move(text), std::move(signedInAs)};
         done = true;
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -113,3 +114,49 @@ TEST(BackendOverHttp, PokerBackendRefusesUnsafeOrMalformedSettings) {
     }
 }
 }  // namespace
+
+TEST(BackendOverHttp, AnEmailPassSessionKeyIsTakenAsTheCallerOnlyWhenItIsTheAccountsCurrentOne) {
+    BackendHttpTestBed bed;
+    HttpBackendGateway::Options options;
+    options.serviceKey = BackendHttpTestBed::ServiceKey;
+    HttpBackendGateway gateway("http://127.0.0.1:" + std::to_string(bed.Port()), options);
+    std::map<std::string, std::string> registration =
+        BackendServiceTestBed::WebMap("USERID", "ada@example.com", "secret-1", "Ada");
+    registration[WebRpcCaller::PARAMETER] = "";
+    ASSERT_EQ(CallThrough(bed, gateway, WebRpcConstants::CREATE_PROFILE, registration).returnCode, 0);
+    const std::vector<std::string> mails = bed.backend.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string pass = BackendServiceTestBed::LinkValue(mails[0], BackendService::VerifyEmailPath);
+    const GatewayAnswer signedIn = CallThrough(bed, gateway, "Emailpass", {{"email", pass}});
+    ASSERT_EQ(signedIn.returnCode, 0) << signedIn.text;
+    const auto user = JsonUtils::ReadAnswer<JsonUtils::UserPojo>(signedIn.text, false);
+    ASSERT_TRUE(user && user->UserId && user->SessionKey);
+
+    const auto userData = [&](const std::string& key, bool marked) {
+        std::map<std::string, std::string> parameters{
+            {"UserId", *user->UserId}, {"AppVersion", "1.0.0"}, {"SessionKey", key}, {WebRpcCaller::PARAMETER, ""}};
+        if (marked) parameters[WebRpcCaller::BY_SESSION_KEY] = "1";
+        return CallThrough(bed, gateway, WebRpcConstants::GET_USER_DATA, parameters);
+    };
+    const GatewayAnswer taken = userData(*user->SessionKey, true);
+    EXPECT_EQ(taken.returnCode, 0) << taken.text;
+    EXPECT_EQ(taken.signedInAs, *user->UserId);
+    EXPECT_NE(taken.text.find("\"IsSessionKey\":\"1\""), std::string::npos) << taken.text;
+
+    const struct {
+        const char* what;
+        std::string key;
+        bool marked;
+    } refused[] = {
+        {"a wrong key", std::string(64, 'a'), true},
+        {"the key without the service asking", *user->SessionKey, false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const GatewayAnswer answer = userData(c.key, c.marked);
+        EXPECT_EQ(answer.returnCode, 403);
+        EXPECT_EQ(answer.signedInAs, "");
+        EXPECT_NE(answer.text.find("\"IsSessionKey\":\"0\""), std::string::npos) << answer.text;
+        EXPECT_EQ(answer.text.find("\"Points\":\"2"), std::string::npos) << "nothing of the account: " << answer.text;
+    }
+}

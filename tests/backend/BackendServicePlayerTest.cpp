@@ -2,6 +2,7 @@
 // who may make them: only the caller, for its own account.
 #include <gtest/gtest.h>
 
+#include "net/WebRpcCaller.h"
 #include "net/WebRpcConstants.h"
 #include "tests/backend/BackendServiceTestBed.h"
 
@@ -88,6 +89,47 @@ TEST_F(BackendServicePlayerTest, ASessionKeyReplacedElsewhereOrABlockIsToldInThe
     EXPECT_FALSE(signIn.SessionKey);
     // A blocked account may not act.
     EXPECT_EQ(Bonus(WebRpcConstants::GET_REDEEM_BONUS, 403).BonusCoins, "0");
+}
+
+TEST_F(BackendServicePlayerTest, TheSessionKeyProvesTheCallerOnlyWhileItIsTheAccountsCurrentOne) {
+    const UserPojo other = bed.SignInGuest("phone-2");
+    const auto byKey = [&](const std::string& key, std::optional<int64_t> caller) {
+        return bed.Call(WebRpcConstants::GET_USER_DATA,
+                        {{"UserId", *user.UserId},
+                         {"AppVersion", "1.0.0"},
+                         {"SessionKey", key},
+                         {WebRpcCaller::BY_SESSION_KEY, "1"}},
+                        caller);
+    };
+    const BackendAnswer taken = byKey(*user.SessionKey, std::nullopt);
+    EXPECT_EQ(taken.ReturnCode, 0) << taken.Answer;
+    EXPECT_EQ(taken.SignedInAs, *user.UserId);
+    EXPECT_EQ(BackendServiceTestBed::Read<JsonUtils::CommonUserData>(taken, Whole)->Score.at(0).Points, "10000");
+    // The mark does not overrule a caller the service knows.
+    const BackendAnswer otherCaller = byKey(*user.SessionKey, bed.IdOf(other));
+    EXPECT_EQ(otherCaller.ReturnCode, 403);
+    EXPECT_EQ(otherCaller.SignedInAs, "");
+
+    const std::string oldKey = *user.SessionKey;
+    bed.SignInGuest("phone-1");
+    const std::string newKey = *bed.SignInGuest("phone-1").SessionKey;
+    ASSERT_TRUE(bed.service->AccountStore().SetBlocked(id, true, ""));
+    const struct {
+        const char* what;
+        std::string key;
+    } refused[] = {{"a key replaced by a sign-in elsewhere", oldKey}, {"a key a block ended", newKey}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const BackendAnswer answer = byKey(c.key, std::nullopt);
+        EXPECT_EQ(answer.ReturnCode, 403);
+        EXPECT_EQ(answer.SignedInAs, "");
+        const auto data = BackendServiceTestBed::Read<JsonUtils::CommonUserData>(answer, Whole);
+        ASSERT_TRUE(data && data->Score.size() == 1);
+        EXPECT_EQ(data->Score[0].IsSessionKey, "0");
+        EXPECT_EQ(data->Score[0].SessionError, "You have signed in on another device. Please sign in again.");
+        EXPECT_EQ(data->Score[0].Points, "") << "nothing of the account";
+        EXPECT_TRUE(data->AvatarImage.empty() && data->bonustime.empty());
+    }
 }
 
 TEST_F(BackendServicePlayerTest, ACallForAnotherAccountIsRefusedAndChangesNothing) {

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Peer peer;
     {
         HttpBackendGateway gateway("http://127.0.0.1:" + std::to_string(listener.Port()), options);
-        gateway.Call("Fuzz", {{"UserId", "1"}}, [&](int code, std::string text) {
+        gateway.Call("Fuzz", {{"UserId", "1"}}, [&](int code, std::string text, std::string) {
             ++answers;
             returnCode = code;
             answer = std::move(text);

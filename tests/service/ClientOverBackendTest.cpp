@@ -19,6 +19,7 @@
 #include "lobby/GameLobbyHandler.h"
 #include "login/GameLoginHandler.h"
 #include "net/StoreReceipt.h"
+#include "net/UserPojo.h"
 #include "session/GameNetworkManager.h"
 #include "session/PlayerConfig.h"
 #include "session/QuorixUtils.h"
@@ -376,4 +377,87 @@ TEST_F(ClientOverBackendTest, ACallForAnotherAccountChangesNothingOnEitherSide) 
     EXPECT_EQ(bus.Last<JsonUtils::GetScorePojo>("UpdateUserData").Name, "Ravi") << "the caller's own chips";
     EXPECT_EQ(service.Backend()->AccountStore().Find(std::stoll(otherId))->Nickname, "Guest");
     EXPECT_EQ(service.Backend()->Ledger().Balance(std::stoll(otherId), Currency::Fun), Decimal(10000));
+}
+
+TEST_F(ClientOverBackendTest, AnEmailPassSignInIsTakenByItsSessionKeyAndAWrongKeyBindsNothing) {
+    const Map registration{{"Name", "Ada"},          {"Email", "ada@example.com"},
+                           {"Password", "secret-1"}, {"Action", "USERID"},
+                           {"DeviceId", "phone-1"},  {"DeviceType", "Linux"},
+                           {"DeviceToken", ""},      {"IsGuest", "0"}};
+    // The accounts are made elsewhere: this connection, as at start-up, has signed in as none,
+    // since the e-mail pass signs in at the back end directly.
+    ASSERT_EQ(service.Backend()->Call(WebRpcConstants::CREATE_PROFILE, registration).ReturnCode, 0);
+    const std::optional<UserPojo> guest = JsonUtils::ReadAnswer<UserPojo>(
+        service.Backend()->Call(WebRpcConstants::CREATE_PROFILE, GuestMap("phone-2")).Answer, true);
+    ASSERT_TRUE(guest && guest->UserId);
+
+    const int64_t ada = service.Backend()->AccountStore().FindByEmail("ada@example.com")->Id;
+    const std::optional<std::string> pass = service.Backend()->Passes().Issue(ada, OneTimePasses::Purpose::SignIn);
+    ASSERT_TRUE(pass);
+    const BackendAnswer signedIn = service.Backend()->SignInWithPass(*pass);
+    ASSERT_EQ(signedIn.ReturnCode, 0) << signedIn.Answer;
+    const std::optional<UserPojo> user = Json::Read<UserPojo>(signedIn.Answer);
+    ASSERT_TRUE(user);
+    // What the start-up keeps of the answer, then the lobby's own user data call.
+    const auto store = [](const UserPojo& pojo) {
+        PlayerDataModel record;
+        record.SaveFromUserResponse(pojo);
+        PlayerConfig::SavePlayerData(record);
+    };
+    const auto lobbyUserData = [&] {
+        PlayerConfig::SaveCommonUserData(JsonUtils::CommonUserData{});
+        lobby->GetUserData();
+        driver.StepFrames(3);
+        const auto stored = PlayerConfig::GetCommonUserData();
+        return stored && stored->Score.size() == 1 ? stored->Score[0] : JsonUtils::GetScorePojo{};
+    };
+    const auto roomUserId = [&](const std::string& room) {
+        bool joined = false;
+        RoomOptions options;
+        options.MaxPlayers = 9;
+        manager->JoinOrCreateMyRoom(
+            room, options, TypedLobby{"HoldemTable", LobbyType::SqlLobby}, [&] { joined = true; }, nullptr);
+        driver.StepFrames(3);
+        const auto found = service.Host().FindRoom(room);
+        EXPECT_TRUE(joined && found && found->Room.Players.size() == 1);
+        const std::string id = found && !found->Room.Players.empty() ? found->Room.Players[0].UserId : "";
+        manager->LeaveMyRoom([] {}, [] {}, [] {});
+        driver.StepFrames(3);
+        return id;
+    };
+
+    // Another account's id with a key that is not its own, and the own id with a wrong key.
+    const struct {
+        const char* what;
+        std::string userId;
+        std::string key;
+    } wrong[] = {
+        {"another account", *guest->UserId, *user->SessionKey},
+        {"a wrong key", *user->UserId, std::string(64, 'a')},
+    };
+    for (const auto& c : wrong) {
+        SCOPED_TRACE(c.what);
+        UserPojo claimed = *user;
+        claimed.UserId = c.userId;
+        claimed.SessionKey = c.key;
+        store(claimed);
+        const JsonUtils::GetScorePojo refused = lobbyUserData();
+        EXPECT_EQ(refused.IsSessionKey, "0");
+        EXPECT_FALSE(refused.SessionError.empty());
+        EXPECT_EQ(refused.Points, "") << "nothing of the account";
+        EXPECT_EQ(refused.UserId, "");
+    }
+    const std::string unbound = roomUserId("Bronze 1/2");
+    EXPECT_NE(unbound, std::to_string(ada));
+    EXPECT_NE(unbound, *guest->UserId);
+
+    store(*user);
+    const JsonUtils::GetScorePojo accepted = lobbyUserData();
+    EXPECT_EQ(accepted.IsSessionKey, "1");
+    EXPECT_EQ(accepted.UserId, std::to_string(ada));
+    EXPECT_EQ(accepted.Points, "20000");
+    EXPECT_EQ(roomUserId("Bronze 1/2"), std::to_string(ada)) << "the connection is the account now";
+    // Signed in, its calls act for the account.
+    Send(WebRpcConstants::UPDATE_NICK_NAME, Own({{"NickName", "Countess"}}));
+    EXPECT_EQ(service.Backend()->AccountStore().Find(ada)->Nickname, "Countess");
 }

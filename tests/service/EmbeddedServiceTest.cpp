@@ -68,7 +68,7 @@ TEST(EmbeddedServiceTest, TheBackEndInsideServesHttpOnALoopbackPortOfItsOwn) {
     HttpBackendGateway gateway(address);
     int returnCode = 0;
     std::string answer;
-    gateway.Call("Emailpass", {{"email", "no-such-pass"}}, [&](int code, std::string text) {
+    gateway.Call("Emailpass", {{"email", "no-such-pass"}}, [&](int code, std::string text, std::string) {
         returnCode = code;
         answer = std::move(text);
     });

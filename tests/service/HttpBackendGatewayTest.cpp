@@ -15,6 +15,7 @@ namespace {
 struct Outcome {
     int returnCode = 0;
     std::string answer;
+    std::string signedInAs;
 };
 
 class HttpBackendGatewayTest : public ::testing::Test {
@@ -24,7 +25,9 @@ protected:
                                        const std::map<std::string, std::string>& parameters) {
         std::optional<Outcome> outcome;
         gateway.Call(method, parameters,
-                     [&](int code, std::string answer) { outcome = Outcome{code, std::move(answer)}; });
+                     [&](int code, std::string answer, std::string signedInAs) {
+            outcome = Outcome{code, std::move(answer), std::move(signedInAs)};
+        });
         EXPECT_FALSE(outcome) << "answers are delivered from Poll(), never from inside Call()";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome && std::chrono::steady_clock::now() < deadline) {
@@ -149,9 +152,9 @@ TEST_F(HttpBackendGatewayTest, AddressWithoutHttpSchemeFailsEveryCall) {
 TEST_F(HttpBackendGatewayTest, CallbackMayStartTheNextCall) {
     HttpBackendGateway gateway(server.Address());
     std::vector<int> codes;
-    gateway.Call("First", {}, [&](int code, std::string) {
+    gateway.Call("First", {}, [&](int code, std::string, std::string) {
         codes.push_back(code);
-        gateway.Call("Second", {}, [&](int next, std::string) { codes.push_back(next); });
+        gateway.Call("Second", {}, [&](int next, std::string, std::string) { codes.push_back(next); });
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (codes.size() < 2 && std::chrono::steady_clock::now() < deadline) {
@@ -190,7 +193,7 @@ TEST_F(HttpBackendGatewayTest, CallsBeyondTheConnectionLimitWaitForAFreeConnecti
     HttpBackendGateway gateway(server.Address(), options);
     int answered = 0;
     for (int call = 0; call < 6; ++call) {
-        gateway.Call("GetBonus", {}, [&](int code, std::string) { answered += code == 0 ? 1 : 0; });
+        gateway.Call("GetBonus", {}, [&](int code, std::string, std::string) { answered += code == 0 ? 1 : 0; });
     }
     int mostOpen = 0;
     EXPECT_TRUE(PollUntil(gateway, [&] {
@@ -237,6 +240,34 @@ TEST_F(HttpBackendGatewayTest, AnswersOverTheLimitsAreRefusedWithoutWaitingForTh
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->returnCode, HttpBackendGateway::TransportFailure);
         EXPECT_EQ(outcome->answer, "back end unreachable: " + test.cause) << "not by the time-out";
+    }
+}
+
+TEST_F(HttpBackendGatewayTest, TheCallerHeaderOfASuccessNamesTheAccountTheBackEndTookTheKeyFor) {
+    const auto reply = [](const std::string& status, const std::string& headers) {
+        return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: 2\r\nConnection: close\r\n\r\n{}";
+    };
+    const struct {
+        const char* name;
+        std::string reply;
+        std::string signedInAs;
+    } cases[] = {
+        {"an account id", reply("200 OK", "X-Caller-UserId: 42\r\n"), "42"},
+        {"any letter case and blanks", reply("200 OK", "x-caller-userid:  42 \r\n"), "42"},
+        {"no header", reply("200 OK", ""), ""},
+        {"not an account id", reply("200 OK", "X-Caller-UserId: 42; 43\r\n"), ""},
+        {"a leading zero", reply("200 OK", "X-Caller-UserId: 042\r\n"), ""},
+        {"a longer name", reply("200 OK", "X-Caller-UserIds: 42\r\n"), ""},
+        {"a refusal", reply("403 Forbidden", "X-Caller-UserId: 42\r\n"), ""},
+        {"an interim response's", "HTTP/1.1 100 Continue\r\nX-Caller-UserId: 42\r\n\r\n" + reply("200 OK", ""), ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        server.rawReply = test.reply;
+        HttpBackendGateway gateway(server.Address());
+        const auto outcome = CallAndWait(gateway, "getuserdatanew", {});
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->signedInAs, test.signedInAs);
     }
 }
 }  // namespace

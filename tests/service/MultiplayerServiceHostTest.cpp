@@ -404,18 +404,18 @@ TEST_F(HostTest, EveryReconnectIssuesANewTokenAndTheOldOneNoLongerWorks) {
 TEST_F(HostTest, BackEndCallsAreCappedForTheWholeService) {
     // Holds every call until the test answers it.
     struct HeldCalls : BackendGateway {
-        explicit HeldCalls(std::vector<std::function<void(int, std::string)>>& calls) : calls(calls) {}
+        explicit HeldCalls(std::vector<BackendGateway::Done>& calls) : calls(calls) {}
         void Call(const std::string&, const std::map<std::string, std::string>&,
-                  std::function<void(int, std::string)> done) override {
+                  BackendGateway::Done done) override {
             calls.push_back(std::move(done));
         }
-        std::vector<std::function<void(int, std::string)>>& calls;
+        std::vector<BackendGateway::Done>& calls;
     };
     MultiplayerServiceHost::Settings settings;
     settings.MaxBackendCallsInFlight = 3;
     settings.MaxWebRpcInFlight = 2;
     MultiplayerServiceHost capped(settings);
-    std::vector<std::function<void(int, std::string)>> held;
+    std::vector<BackendGateway::Done> held;
     capped.SetBackendGateway(std::make_unique<HeldCalls>(held));
     FakeConnection a;
     FakeConnection b;
@@ -435,7 +435,7 @@ TEST_F(HostTest, BackEndCallsAreCappedForTheWholeService) {
     EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].returnCode, -1);
     EXPECT_EQ(b.Received<WebRpcAnswerFrame>()[0].message, "the service is busy");
 
-    held[0](0, R"({"ok":1})");
+    held[0](0, R"({"ok":1})", "");
     capped.Tick(1);
     EXPECT_EQ(a.Received<WebRpcAnswerFrame>().at(0).answer, R"({"ok":1})");
     call(ids[1], 5);

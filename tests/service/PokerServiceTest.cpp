@@ -11,6 +11,7 @@
 
 #include "engine/json/Json.h"
 #include "session/FrameServiceClient.h"
+#include "session/JsonUtils.h"
 #include "session/WebSocketChannel.h"
 #include "tests/service/HttpBackendTestServer.h"
 #include "tests/service/PokerServiceProcess.h"
@@ -170,6 +171,29 @@ TEST_F(PokerServiceTest, SignsInThroughPokerBackendWithTheServiceKey) {
     ASSERT_TRUE(PumpUntil([&] { return player.listener.answers.size() == 2; }));
     EXPECT_NE(player.listener.answers[1].find(R"("BonusCoins":"2500")"), std::string::npos)
         << player.listener.answers[1];
+
+    // A connection that signed in at the back end directly proves the account by its session key:
+    // a wrong key signs it in as nothing, the account's current key as the account.
+    const std::string& signedIn = player.listener.answers[0];
+    const auto key = JsonUtils::ReadAnswer<JsonUtils::UserPojo>(signedIn.substr(signedIn.find('=') + 1), true);
+    ASSERT_TRUE(key && key->SessionKey);
+    Player& later = ConnectedPlayer();
+    const auto ask = [&](const char* method, const std::map<std::string, std::string>& parameters) {
+        const size_t before = later.listener.answers.size();
+        EXPECT_TRUE(later.client->WebRpc(method, parameters));
+        EXPECT_TRUE(PumpUntil([&] { return later.listener.answers.size() == before + 1; }));
+        return later.listener.answers.empty() ? std::string() : later.listener.answers.back();
+    };
+    for (const std::string& sessionKey : {std::string(64, 'a'), *key->SessionKey}) {
+        const bool current = sessionKey == *key->SessionKey;
+        SCOPED_TRACE(current ? "the current key" : "a wrong key");
+        const std::string userData =
+            ask("getuserdatanew", {{"UserId", "2"}, {"AppVersion", "1.0.0"}, {"SessionKey", sessionKey}});
+        EXPECT_NE(userData.find(current ? R"("IsSessionKey":"1")" : R"("IsSessionKey":"0")"), std::string::npos)
+            << userData;
+        const std::string bonus = ask("getbonustime", {{"UserId", "2"}});
+        EXPECT_NE(bonus.find(current ? R"("BonusCoins":"2500")" : R"("BonusCoins":"0")"), std::string::npos) << bonus;
+    }
     EXPECT_EQ(service->Stop(SIGTERM, [&] { PumpUntil([] { return true; }); }), 0);
     EXPECT_EQ(backendProgram.Stop(), 0);
 }

@@ -49,8 +49,12 @@ TEST_P(ServiceSuite, WebRemoteCallIsAnsweredLaterWithTheBackEndsText) {
     ASSERT_TRUE(RunUntil([&] { return a.listener.webAnswers.size() == 2; }));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "getuserdatanew");
-    // The caller's account beside the client's parameters: none before it signed in.
-    EXPECT_EQ(calls[0].parameters, (Parameters{{"UserId", "42"}, {"SessionKey", "k"}, {WebRpcCaller::PARAMETER, ""}}));
+    // The caller's account beside the client's parameters: none before it signed in, so the user
+    // data asks the back end to take the session key as the proof.
+    EXPECT_EQ(calls[0].parameters, (Parameters{{"UserId", "42"},
+                                               {"SessionKey", "k"},
+                                               {WebRpcCaller::PARAMETER, ""},
+                                               {WebRpcCaller::BY_SESSION_KEY, "1"}}));
     EXPECT_EQ(calls[1].parameters, (Parameters{{WebRpcCaller::PARAMETER, ""}}));
     EXPECT_EQ(a.listener.webAnswers[0],
               std::make_pair(std::string("getuserdatanew"),
@@ -126,4 +130,58 @@ TEST_P(ServiceSuite, ACustomAuthenticationSignsTheConnectionInAsItsUserId) {
     ASSERT_TRUE(a.client->WebRpc("getbonustime", std::nullopt));
     ASSERT_TRUE(RunUntil([&] { return !a.listener.webAnswers.empty(); }));
     EXPECT_EQ(backEnd.callers, std::vector<std::string>{"55"});
+}
+
+TEST_P(ServiceSuite, UserDataWithTheAccountsSessionKeySignsTheConnectionIn) {
+    // Takes "good" as account 42's key only when asked to; writes down every call's caller and mark.
+    struct KeyBackEnd {
+        std::vector<Parameters> calls;
+        BackendAnswer operator()(const std::string& method, const Parameters& parameters) {
+            calls.push_back(parameters);
+            BackendAnswer answer{0, "{}"};
+            const auto marked = parameters.find(WebRpcCaller::BY_SESSION_KEY);
+            if (method != "getuserdatanew" || marked == parameters.end()) return answer;
+            const std::string& key = parameters.at("SessionKey");
+            if (key == "good") answer.SignedInAs = parameters.at("UserId");
+            if (key == "refused") {
+                answer.ReturnCode = 403;
+                answer.SignedInAs = "42";
+            }
+            if (key == "other") answer.SignedInAs = "43";
+            return answer;
+        }
+    } backEnd;
+    Host().SetBackendGateway(std::make_unique<DirectBackendGateway>(std::ref(backEnd)));
+    Peer& a = ConnectedPeer();
+    size_t answers = 0;
+    const auto call = [&](const std::string& method, const Parameters& parameters) {
+        answers = a.listener.webAnswers.size() + 1;
+        EXPECT_TRUE(a.client->WebRpc(method, parameters));
+        EXPECT_TRUE(RunUntil([&] { return a.listener.webAnswers.size() == answers; }));
+        return backEnd.calls.back();
+    };
+    const auto userData = [&](const std::string& key) {
+        return call("getuserdatanew", {{"UserId", "42"}, {"SessionKey", key}});
+    };
+
+    // A client's own mark goes nowhere; a wrong key, a refusal, or an account other than the one
+    // named signs nothing in.
+    EXPECT_EQ(call("getbonustime", {{WebRpcCaller::BY_SESSION_KEY, "1"}}).count(WebRpcCaller::BY_SESSION_KEY), 0u);
+    for (const char* key : {"wrong", "refused", "other"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(userData(key).at(WebRpcCaller::BY_SESSION_KEY), "1");
+        EXPECT_EQ(call("getbonustime", {}).at(WebRpcCaller::PARAMETER), "");
+    }
+
+    userData("good");
+    EXPECT_EQ(call("getbonustime", {}).at(WebRpcCaller::PARAMETER), "42");
+    const Parameters signedIn = userData("good");
+    EXPECT_EQ(signedIn.at(WebRpcCaller::PARAMETER), "42");
+    EXPECT_EQ(signedIn.count(WebRpcCaller::BY_SESSION_KEY), 0u) << "a signed-in caller needs no proof";
+
+    // At a table the player is its account.
+    ASSERT_TRUE(Enter(a, "Table-1", TableOptions(4, 0, {}), Lobby("HoldemTable")));
+    const auto room = Host().FindRoom("Table-1");
+    ASSERT_TRUE(room && room->Room.Players.size() == 1);
+    EXPECT_EQ(room->Room.Players[0].UserId, "42");
 }

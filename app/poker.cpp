@@ -97,6 +97,13 @@ BackendService::Settings EmbeddedBackendSettings(const AppConfig& config) {
     return settings;
 }
 
+// While a connection to the service is open or opening, data may arrive at any time and the
+// service's own timers run inside its poll: the loop looks this often. Without one, nothing comes.
+int64_t ConnectionDueIn(const FrameServiceClient& client) {
+    constexpr int64_t OpenConnectionMicros = 20'000;
+    return client.HasChannel() ? OpenConnectionMicros : Engine::NothingDue;
+}
+
 std::unique_ptr<MemoryResources> GeneratedResources() {
     auto resources = std::make_unique<MemoryResources>();
     const int pictures = ArtGenerator::Register(*resources);
@@ -263,6 +270,7 @@ int main(int argc, char** argv) {
             embedded->OpenTables(backend.Ledger(),
                                  LedgerTableBank::TableSettings(backend.AccountStore(), backend.Ledger(), std::nullopt));
             embedded->PollEveryFrame(engine);
+            engine.AddFramePoll([] {}, [client = &embedded->Client()] { return ConnectionDueIn(*client); });
             GameNetworkManager::SetClient(&embedded->Client());
         } else {
             if (!WebSocketChannel::ParseAddress(config.serviceAddress)) {
@@ -272,7 +280,8 @@ int main(int argc, char** argv) {
             const std::string address = config.serviceAddress;
             remote = std::make_unique<FrameServiceClient>(
                 [address] { return std::make_unique<WebSocketChannel>(address); }, EmbeddedService::EngineClock());
-            engine.AddFramePoll([client = remote.get()] { client->Service(); });
+            engine.AddFramePoll([client = remote.get()] { client->Service(); },
+                                [client = remote.get()] { return ConnectionDueIn(*client); });
             GameNetworkManager::SetClient(remote.get());
         }
         WebRpcAnswerRouter::Install();
@@ -305,6 +314,7 @@ int main(int argc, char** argv) {
             break;
         case Mode::Window: {
             GameWindow game(engine, std::move(window));
+            loop.wait = [&game](int64_t micros) { game.WaitForEvents(micros); };
             frames = RunMainLoop(engine, loop);
             Log::Info("poker: stopped after ", frames, " frames");
             break;

@@ -245,14 +245,22 @@ int main(int argc, char** argv) {
         device.onKeepAwake = [](bool keepAwake) { keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
     }
     platform.device = std::make_unique<DesktopDevice>(device);
+    MixerAudioBackend* mixer = nullptr;
     if (window) {
-        platform.audio = std::make_unique<MixerAudioBackend>(*resources);
+        auto audio = std::make_unique<MixerAudioBackend>(*resources);
+        mixer = audio.get();
+        platform.audio = std::move(audio);
     } else {
         platform.audio = std::make_unique<NullAudioBackend>();
     }
     platform.resources = std::move(resources);
     Engine engine(std::move(platform));
     running = &engine;
+    int64_t audioDueIn = Engine::NothingDue;
+    if (mixer) {
+        engine.AddFramePoll([&] { audioDueIn = mixer->CloseWhenSilent(engine.Clock().RealMicros()); },
+                            [&audioDueIn] { return audioDueIn; });
+    }
     // The multiplayer service: embedded in this process unless --service names one. A replay
     // brings its own stand-in and needs neither.
     std::unique_ptr<EmbeddedService> embedded;

@@ -50,6 +50,8 @@ void MixerAudioBackend::Close() {
     }
     mixer_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Voices of the closed device are over; the mixer's channels must not be touched again.
+    channelVoices_.assign(Channels, 0);
     open_ = false;
     tried_ = false;
     silentSince_ = -1;

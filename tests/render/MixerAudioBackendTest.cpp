@@ -99,6 +99,8 @@ TEST_F(MixerAudioBackendTest, DeviceClosesAfterSilenceAndOpensWithTheNextSound) 
     EXPECT_EQ(audio.CloseWhenSilent(Silence * 7), INT64_MAX);
     EXPECT_FALSE(audio.IsDeviceOpen());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(audio.IsPlaying(looped));
+    audio.Stop(looped);  // a voice of the closed device
     const AudioBackend::Voice again = audio.Play(AssetPaths::SoundWin, 1.f, true);
     EXPECT_TRUE(audio.IsDeviceOpen());
     EXPECT_TRUE(audio.IsPlaying(again));

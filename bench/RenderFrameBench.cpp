@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/TableFixture.h"
 
 namespace {
 GameObject* AddImage(GameObject* parent, float x, float y, float width, float height, const std::string& sprite,
@@ -120,6 +121,34 @@ void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false
 void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, true); }
 void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, false); }
 
+// The game's own nine-seat table view (BuildTableView, every generated picture) in the middle of
+// the recorded hand: seated, cards dealt, the first bets and folds made, the turn ring running;
+// the frames after two seconds, once what flew in has landed. The ring's fill changes every frame.
+void BM_RenderReplayedTableSoftware(benchmark::State& state) {
+    TableFixture table;
+    ArtGenerator::Register(table.driver.Resources());
+    table.SetRoom(9);
+    table.Open();
+    const std::vector<RecordedTableEvent> events = TableFixture::LoadFixture("nine_seat_hand.events");
+    for (size_t i = 0; i < 12 && i < events.size(); ++i) table.Feed(events[i]);
+    table.driver.AdvanceSeconds(2.0);
+    auto device = RenderDevice::OpenOffscreen(1280, 720);
+    auto renderer = std::make_unique<Renderer>(device->Renderer(), table.driver.GetEngine().GetResources());
+    state.SetLabel(device->Description());
+    Uint32 pixel = 0;
+    const SDL_Rect one{640, 360, 1, 1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.driver.StepFrame();
+        state.ResumeTiming();
+        renderer->Draw(table.driver.GetEngine().Scenes());
+        SDL_RenderReadPixels(device->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        device->Present();
+        benchmark::DoNotOptimize(pixel);
+    }
+    renderer.reset();
+}
+
 // Every picture and sound made, as when a program has shown them all.
 void BM_GenerateAssets(benchmark::State& state) {
     for (auto _ : state) {
@@ -136,5 +165,6 @@ void BM_GenerateAssets(benchmark::State& state) {
 BENCHMARK(BM_RenderTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableSoftwareChangingBalance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableHiddenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderReplayedTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

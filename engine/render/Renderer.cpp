@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/render/DropdownList.h"
 #include "engine/render/RadialFill.h"
+#include "engine/render/ScreenSignature.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -46,18 +47,82 @@ void Renderer::Draw(SceneManager& scenes, const DropdownList* openList) {
     canvas_ = {static_cast<int>(std::lround(view_.offsetX)), static_cast<int>(std::lround(view_.offsetY)),
                static_cast<int>(std::lround(Letterbox::LayoutWidth * view_.scale)),
                static_cast<int>(std::lround(Letterbox::LayoutHeight * view_.scale))};
+    shown_.clear();
+    signature_.clear();
+    DrawOrder::ForEach(scenes, [this](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
+        ScreenSignature::AppendObject(object, rect, clip, signature_);
+        shown_.push_back({&object, rect, clip, signature_.size()});
+    });
+    const size_t first = textures_.Software() ? StartFromLayer(width, height) : 0;
+    if (first == 0) Clear();
+    DrawShown(first, shown_.size());
+    if (openList && openList->Current()) {
+        ApplyClip(ClipRect{});
+        DrawList(*openList);
+    }
+    lastSignature_.swap(signature_);
+}
+
+void Renderer::Clear() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderSetClipRect(renderer_, &canvas_);
     appliedClip_ = ClipRect{};
-    DrawOrder::ForEach(scenes, [this](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
-        if (ApplyClip(clip)) DrawObject(object, rect, clip);
-    });
-    if (openList && openList->Current()) {
-        ApplyClip(ClipRect{});
-        DrawList(*openList);
+}
+
+void Renderer::DrawShown(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const Shown& item = shown_[i];
+        if (ApplyClip(item.clip)) DrawObject(*item.object, item.rect, item.clip);
     }
+}
+
+size_t Renderer::UnchangedObjects() const {
+    const size_t common = static_cast<size_t>(
+        std::mismatch(signature_.begin(), signature_.begin() + static_cast<std::ptrdiff_t>(std::min(signature_.size(), lastSignature_.size())),
+                      lastSignature_.begin())
+            .first -
+        signature_.begin());
+    size_t count = 0;
+    while (count < shown_.size() && shown_[count].signatureEnd <= common) ++count;
+    return count;
+}
+
+size_t Renderer::StartFromLayer(int width, int height) {
+    const bool sameOutput = layer_ && layerWidth_ == width && layerHeight_ == height;
+    const bool valid = sameOutput && layerCount_ > 0 && layerCount_ <= shown_.size() &&
+                       shown_[layerCount_ - 1].signatureEnd == layerSignature_.size() &&
+                       signature_.compare(0, layerSignature_.size(), layerSignature_) == 0;
+    const size_t unchanged = UnchangedObjects();
+    if (!valid || unchanged >= layerCount_ + LayerRegrowObjects) {
+        if (unchanged < MinLayerObjects) {
+            if (!valid) layerCount_ = 0;
+            if (layerCount_ == 0) return 0;
+        } else {
+            if (!sameOutput) {
+                layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+                layerWidth_ = width;
+                layerHeight_ = height;
+            }
+            if (!layer_ || SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+                layer_.reset();
+                layerCount_ = 0;
+                return 0;
+            }
+            Clear();
+            DrawShown(0, unchanged);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            layerCount_ = unchanged;
+            layerSignature_.assign(signature_, 0, shown_[unchanged - 1].signatureEnd);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+    appliedClip_ = ClipRect{};
+    return layerCount_;
 }
 
 bool Renderer::ApplyClip(const ClipRect& clip) {

@@ -105,20 +105,25 @@ private:
 };
 }  // namespace
 
+void ScreenSignature::AppendObject(GameObject& object, const ObjectRect& rect, const ClipRect& clip, std::string& out) {
+    Writer writer(out);
+    writer.Plain(&object);
+    writer.Rect(rect);
+    writer.Clip(clip);
+    writer.Plain(object.Width());
+    writer.Plain(object.Height());
+    writer.Plain(object.Components().size());
+    for (const auto& component : object.Components()) writer.Component(component.get());
+}
+
 void ScreenSignature::Write(SceneManager& scenes, const DropdownList* openList, int outputWidth, int outputHeight,
                             std::string& out) {
     out.clear();
     Writer writer(out);
     writer.Plain(outputWidth);
     writer.Plain(outputHeight);
-    DrawOrder::ForEach(scenes, [&writer](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
-        writer.Plain(&object);
-        writer.Rect(rect);
-        writer.Clip(clip);
-        writer.Plain(object.Width());
-        writer.Plain(object.Height());
-        writer.Plain(object.Components().size());
-        for (const auto& component : object.Components()) writer.Component(component.get());
+    DrawOrder::ForEach(scenes, [&out](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
+        AppendObject(object, rect, clip, out);
     });
     if (openList) writer.List(*openList);
 }

@@ -88,7 +88,11 @@ const MemoryResources& Art() {
     return art;
 }
 
-void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText) {
+// What changes every frame: nothing, the first seat's balance, or the room's colour (drawn
+// first, so that no frame can start from the layer of unchanged objects: the whole frame drawn).
+enum class Change { None, Balance, Room };
+
+void RenderFrames(benchmark::State& state, bool hiddenWindow, Change change) {
     setenv("LP_NUM_THREADS", "0", 0);
     HeadlessDriver driver;
     for (const char* path : {AssetPaths::TableFelt, AssetPaths::TurnRing}) driver.Resources().Add(path, *Art().Load(path));
@@ -96,6 +100,7 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     for (int i = 1; i <= AssetPaths::AvatarCount; ++i) driver.Resources().Add(AssetPaths::Avatar(i), *Art().Load(AssetPaths::Avatar(i)));
     for (int i = 1; i <= AssetPaths::ChipCount; ++i) driver.Resources().Add(AssetPaths::Chip(i), *Art().Load(AssetPaths::Chip(i)));
     Text* balance = BuildTable();
+    Image* room = driver.GetEngine().Scenes().ActiveScene().Root(0)->GetComponent<Image>();
     auto device = hiddenWindow ? RenderDevice::OpenHiddenWindow(1280, 720) : RenderDevice::OpenOffscreen(1280, 720);
     if (!device || (hiddenWindow && device->GetKind() != RenderDevice::Kind::HiddenWindow)) {
         state.SkipWithError("no off-screen window here");
@@ -107,7 +112,9 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     const SDL_Rect one{640, 360, 1, 1};
     long frame = 0;
     for (auto _ : state) {
-        if (changingText) balance->text = "\u20B9" + std::to_string(12500 + frame++);
+        if (change == Change::Balance) balance->text = "\u20B9" + std::to_string(12500 + frame);
+        if (change == Change::Room) room->color.b = frame % 2 ? 0.12f : 0.125f;
+        ++frame;
         renderer->Draw(driver.GetEngine().Scenes());
         // Reading one pixel waits until the frame is really drawn.
         SDL_RenderReadPixels(device->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -117,9 +124,10 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     renderer.reset();
 }
 
-void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false, false); }
-void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, true); }
-void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, false); }
+void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false, Change::None); }
+void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, Change::Balance); }
+void BM_RenderTableSoftwareWhole(benchmark::State& state) { RenderFrames(state, false, Change::Room); }
+void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, Change::None); }
 
 // The game's own nine-seat table view (BuildTableView, every generated picture) in the middle of
 // the recorded hand: seated, cards dealt, the first bets and folds made, the turn ring running;
@@ -164,6 +172,7 @@ void BM_GenerateAssets(benchmark::State& state) {
 
 BENCHMARK(BM_RenderTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableSoftwareChangingBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTableSoftwareWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableHiddenWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderReplayedTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAssets)->Unit(benchmark::kMillisecond);

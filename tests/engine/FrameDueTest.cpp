@@ -98,8 +98,9 @@ TEST_F(FrameDueTest, FramePollsHttpScenesAndNewComponentsBringFrames) {
     driver.GetEngine().RemoveFramePoll(poll);
     EXPECT_EQ(Due(), Engine::NothingDue);
 
-    const HttpClient::RequestId transferId =
-        driver.Http().Send(HttpRequest{.url = "http://127.0.0.1/"}, [](const HttpResponse&) {});
+    HttpRequest request;
+    request.url = "http://127.0.0.1/";
+    const HttpClient::RequestId transferId = driver.Http().Send(request, [](const HttpResponse&) {});
     const int64_t transfer = Due();
     EXPECT_GT(transfer, 0);
     EXPECT_LT(transfer, 100'000);

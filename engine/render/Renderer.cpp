@@ -251,7 +251,68 @@ void Renderer::DrawRadial(const SpriteTexture* sprite, const ObjectRect& rect, C
                           bool clockwise) {
     const int quarters = std::clamp(static_cast<int>(amount * 4.f), 0, 3);
     for (int quarter = 0; quarter < quarters; ++quarter) DrawQuarter(sprite, rect, color, quarter, clockwise);
-    DrawFan(sprite, rect, color, quarters * 0.25f, amount, clockwise);
+    if (!DrawSweptQuarter(sprite, rect, color, quarters, amount, clockwise)) {
+        DrawFan(sprite, rect, color, quarters * 0.25f, amount, clockwise);
+    }
+}
+
+bool Renderer::DrawSweptQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter, float to,
+                                bool clockwise) {
+    if (!sprite || !textures_.Software() || sprite->width < 2 || sprite->height < 2) return false;
+    Uint32 format = 0;
+    int access = 0;
+    // The software renderer's streaming textures lock onto their pixels as they are.
+    if (SDL_QueryTexture(sprite->texture, &format, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    const bool right = clockwise ? quarter <= 1 : quarter >= 2;
+    const bool lower = quarter == 1 || quarter == 2;
+    const int halfWidth = sprite->width / 2;
+    const int halfHeight = sprite->height / 2;
+    const SDL_Rect part{right ? halfWidth : 0, lower ? halfHeight : 0, right ? sprite->width - halfWidth : halfWidth,
+                        lower ? sprite->height - halfHeight : halfHeight};
+    if (!sweep_ || sweepWidth_ < part.w || sweepHeight_ < part.h) {
+        sweepWidth_ = std::max(sweepWidth_, part.w);
+        sweepHeight_ = std::max(sweepHeight_, part.h);
+        sweep_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sweepWidth_,
+                                       sweepHeight_));
+        if (!sweep_) return false;
+    }
+    void* from = nullptr;
+    int fromPitch = 0;
+    if (SDL_LockTexture(sprite->texture, &part, &from, &fromPitch) != 0) return false;
+    const SDL_Rect target{0, 0, part.w, part.h};
+    void* into = nullptr;
+    int intoPitch = 0;
+    if (SDL_LockTexture(sweep_.get(), &target, &into, &intoPitch) != 0) {
+        SDL_UnlockTexture(sprite->texture);
+        return false;
+    }
+    // A pixel is swept when the turn from 12 o'clock to its centre lies before `to`; the quarter
+    // itself starts where the sweep entered it.
+    const float start = static_cast<float>(quarter) * 0.25f;
+    const float scaleX = 2.f / static_cast<float>(sprite->width);
+    const float scaleY = 2.f / static_cast<float>(sprite->height);
+    constexpr float Turn = 6.28318530718f;
+    for (int y = 0; y < part.h; ++y) {
+        const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * fromPitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into) + y * intoPitch);
+        const float v = (static_cast<float>(part.y + y) + 0.5f) * scaleY - 1.f;
+        for (int x = 0; x < part.w; ++x) {
+            const float u = (static_cast<float>(part.x + x) + 0.5f) * scaleX - 1.f;
+            float turn = std::atan2(clockwise ? u : -u, -v) / Turn;
+            if (turn < 0.f) turn += 1.f;
+            out[x] = turn >= start && turn < to ? source[x] : 0u;
+        }
+    }
+    SDL_UnlockTexture(sweep_.get());
+    SDL_UnlockTexture(sprite->texture);
+    const ObjectRect shown = rect.Inner({(right ? 0.5f : -0.5f) * rect.halfWidth, (lower ? 0.5f : -0.5f) * rect.halfHeight},
+                                        rect.halfWidth / 2.f, rect.halfHeight / 2.f);
+    const SpriteTexture swept{sweep_.get(), part.w, part.h, false};
+    DrawQuad(&swept, shown, color, &target);
+    return true;
 }
 
 void Renderer::DrawQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter,

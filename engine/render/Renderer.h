@@ -86,6 +86,11 @@ private:
     void DrawRadial(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float amount, bool clockwise);
     void DrawQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter, bool clockwise);
     void DrawFan(const SpriteTexture* sprite, const ObjectRect& rect, Color color, float from, float to, bool clockwise);
+    // In software, the quarter where the sweep ends as one quad of a scratch texture holding the
+    // swept pixels of the sprite's quarter (a triangle costs ten times more there); false when
+    // the sprite's pixels cannot be read, and the fan is drawn instead.
+    bool DrawSweptQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter, float to,
+                          bool clockwise);
     void DrawTextTexture(const TextTexture& text, const ObjectRect& rect, Color color);
     // Limits drawing to `clip` (layout) within the canvas; false when nothing would show.
     bool ApplyClip(const ClipRect& clip);
@@ -99,6 +104,9 @@ private:
     std::vector<Shown> shown_;
     std::string signature_;      // this frame's shown objects, in drawing order
     std::string lastSignature_;  // the last frame's
+    TexturePtr sweep_;  // DrawSweptQuarter's scratch
+    int sweepWidth_ = 0;
+    int sweepHeight_ = 0;
     TexturePtr layer_;
     int layerWidth_ = 0;
     int layerHeight_ = 0;

@@ -328,3 +328,37 @@ TEST_F(RendererLayerTest, FramesFromTheLayerOfUnchangedObjectsDrawWhatAFreshRend
     ExpectAsFresh("the text hidden");
 }
 }  // namespace
+
+namespace {
+// The quarter where a sweep ends: the ring shows up to the sweep's end and not past it, in either
+// direction, the same drawn first-hand and from the layer.
+TEST_F(RendererTest, ARingSweepEndsWhereItsFillSays) {
+    AddFelt();
+    GameObject* ring = AddImage("Ring", nullptr, 640.f, 360.f, 200.f, 200.f, RingColor, AssetPaths::TurnRing);
+    auto* fill = ring->GetComponent<Image>();
+    fill->fillMethod = ImageFill::Radial360;
+    constexpr float Pi = 3.14159265f;
+    // The point on the ring's band at `turn` of the full turn from 12 o'clock.
+    auto onBand = [&](float turn, bool clockwise) {
+        const float angle = turn * 2.f * Pi;
+        return Pixel(static_cast<int>(std::lround(640.f + (clockwise ? 1.f : -1.f) * 92.f * std::sin(angle))),
+                     static_cast<int>(std::lround(360.f - 92.f * std::cos(angle))));
+    };
+    for (const bool clockwise : {true, false}) {
+        for (const float amount : {0.1f, 0.3f, 0.6f, 0.9f}) {
+            fill->fillAmount = amount;
+            fill->fillClockwise = clockwise;
+            for (int frame = 0; frame < 2; ++frame) {
+                Draw();
+                EXPECT_TRUE(Near(onBand(amount - 0.03f, clockwise), RingColor, 10)) << amount << " " << clockwise;
+                EXPECT_PRED1(IsFelt, onBand(amount + 0.03f, clockwise)) << amount << " " << clockwise;
+                EXPECT_TRUE(Near(onBand(0.02f, clockwise), RingColor, 10)) << amount << " " << clockwise;
+            }
+        }
+    }
+    fill->fillAmount = 0.6f;
+    fill->fillClockwise = true;
+    Draw();
+    Save("ring-sweep");
+}
+}  // namespace

@@ -289,21 +289,22 @@ bool Renderer::DrawSweptQuarter(const SpriteTexture* sprite, const ObjectRect& r
         SDL_UnlockTexture(sprite->texture);
         return false;
     }
-    // A pixel is swept when the turn from 12 o'clock to its centre lies before `to`; the quarter
-    // itself starts where the sweep entered it.
-    const float start = static_cast<float>(quarter) * 0.25f;
+    // Every pixel of the quarter lies less than a quarter turn from the sweep's end, so it is swept
+    // when the end lies clockwise of it: a cross product's sign (with x mirrored for a sweep the
+    // other way), no angle per pixel.
+    const float end = to * 6.28318530718f;
+    const float endX = std::sin(end);
+    const float endY = -std::cos(end);
+    const float mirror = clockwise ? 1.f : -1.f;
     const float scaleX = 2.f / static_cast<float>(sprite->width);
     const float scaleY = 2.f / static_cast<float>(sprite->height);
-    constexpr float Turn = 6.28318530718f;
     for (int y = 0; y < part.h; ++y) {
         const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * fromPitch);
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into) + y * intoPitch);
         const float v = (static_cast<float>(part.y + y) + 0.5f) * scaleY - 1.f;
         for (int x = 0; x < part.w; ++x) {
-            const float u = (static_cast<float>(part.x + x) + 0.5f) * scaleX - 1.f;
-            float turn = std::atan2(clockwise ? u : -u, -v) / Turn;
-            if (turn < 0.f) turn += 1.f;
-            out[x] = turn >= start && turn < to ? source[x] : 0u;
+            const float u = mirror * ((static_cast<float>(part.x + x) + 0.5f) * scaleX - 1.f);
+            out[x] = u * endY - v * endX > 0.f ? source[x] : 0u;
         }
     }
     SDL_UnlockTexture(sweep_.get());

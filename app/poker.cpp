@@ -147,6 +147,13 @@ std::string EmbeddedStoreSeed(const std::string& dataFolder) {
     return seed;
 }
 
+// While a connection to the service is open or opening, data may arrive at any time and the
+// service's own timers run inside its poll: the loop looks this often. Without one, nothing comes.
+int64_t ConnectionDueIn(const FrameServiceClient& client) {
+    constexpr int64_t OpenConnectionMicros = 20'000;
+    return client.HasChannel() ? OpenConnectionMicros : Engine::NothingDue;
+}
+
 std::unique_ptr<MemoryResources> GeneratedResources() {
     auto resources = std::make_unique<MemoryResources>();
     const int pictures = ArtGenerator::Register(*resources);
@@ -351,15 +358,23 @@ int main(int argc, char** argv) {
         device.onKeepAwake = [](bool keepAwake) { keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
     }
     platform.device = std::make_unique<DesktopDevice>(device);
+    MixerAudioBackend* mixer = nullptr;
     if (window) {
         ChooseAudioDriver();
-        platform.audio = std::make_unique<MixerAudioBackend>(*resources);
+        auto audio = std::make_unique<MixerAudioBackend>(*resources);
+        mixer = audio.get();
+        platform.audio = std::move(audio);
     } else {
         platform.audio = std::make_unique<NullAudioBackend>();
     }
     platform.resources = std::move(resources);
     Engine engine(std::move(platform));
     running = &engine;
+    int64_t audioDueIn = Engine::NothingDue;
+    if (mixer) {
+        engine.AddFramePoll([&] { audioDueIn = mixer->CloseWhenSilent(engine.Clock().RealMicros()); },
+                            [&audioDueIn] { return audioDueIn; });
+    }
     // The multiplayer service: embedded in this process unless --service names one. A replay
     // brings its own stand-in and needs neither.
     std::unique_ptr<EmbeddedService> embedded;
@@ -390,6 +405,7 @@ int main(int argc, char** argv) {
             embedded->OpenTables(backend.Ledger(),
                                  LedgerTableBank::TableSettings(backend.AccountStore(), backend.Ledger(), std::nullopt));
             embedded->PollEveryFrame(engine);
+            engine.AddFramePoll([] {}, [client = &embedded->Client()] { return ConnectionDueIn(*client); });
             GameNetworkManager::SetClient(&embedded->Client());
         } else {
             if (!WebSocketChannel::ParseAddress(config.serviceAddress)) {
@@ -399,7 +415,8 @@ int main(int argc, char** argv) {
             const std::string address = config.serviceAddress;
             remote = std::make_unique<FrameServiceClient>(
                 [address] { return std::make_unique<WebSocketChannel>(address); }, EmbeddedService::EngineClock());
-            engine.AddFramePoll([client = remote.get()] { client->Service(); });
+            engine.AddFramePoll([client = remote.get()] { client->Service(); },
+                                [client = remote.get()] { return ConnectionDueIn(*client); });
             GameNetworkManager::SetClient(remote.get());
         }
         WebRpcAnswerRouter::Install();
@@ -434,6 +451,7 @@ int main(int argc, char** argv) {
             break;
         case Mode::Window: {
             GameWindow game(engine, std::move(window));
+            loop.wait = [&game](int64_t micros) { game.WaitForEvents(micros); };
             frames = RunMainLoop(engine, loop);
             Log::Info("poker: stopped after ", frames, " frames");
             break;

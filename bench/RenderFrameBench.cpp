@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/HeadlessDriver.h"
+#include "tests/support/TableFixture.h"
 
 namespace {
 GameObject* AddImage(GameObject* parent, float x, float y, float width, float height, const std::string& sprite,
@@ -87,7 +88,11 @@ const MemoryResources& Art() {
     return art;
 }
 
-void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText) {
+// What changes every frame: nothing, the first seat's balance, or the room's colour (drawn
+// first, so that no frame can start from the layer of unchanged objects: the whole frame drawn).
+enum class Change { None, Balance, Room };
+
+void RenderFrames(benchmark::State& state, bool hiddenWindow, Change change) {
     setenv("LP_NUM_THREADS", "0", 0);
     HeadlessDriver driver;
     for (const char* path : {AssetPaths::TableFelt, AssetPaths::TurnRing}) driver.Resources().Add(path, *Art().Load(path));
@@ -95,6 +100,7 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     for (int i = 1; i <= AssetPaths::AvatarCount; ++i) driver.Resources().Add(AssetPaths::Avatar(i), *Art().Load(AssetPaths::Avatar(i)));
     for (int i = 1; i <= AssetPaths::ChipCount; ++i) driver.Resources().Add(AssetPaths::Chip(i), *Art().Load(AssetPaths::Chip(i)));
     Text* balance = BuildTable();
+    Image* room = driver.GetEngine().Scenes().ActiveScene().Root(0)->GetComponent<Image>();
     auto device = hiddenWindow ? RenderDevice::OpenHiddenWindow(1280, 720) : RenderDevice::OpenOffscreen(1280, 720);
     if (!device || (hiddenWindow && device->GetKind() != RenderDevice::Kind::HiddenWindow)) {
         state.SkipWithError("no off-screen window here");
@@ -106,7 +112,9 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     const SDL_Rect one{640, 360, 1, 1};
     long frame = 0;
     for (auto _ : state) {
-        if (changingText) balance->text = "\u20B9" + std::to_string(12500 + frame++);
+        if (change == Change::Balance) balance->text = "\u20B9" + std::to_string(12500 + frame);
+        if (change == Change::Room) room->color.b = frame % 2 ? 0.12f : 0.125f;
+        ++frame;
         renderer->Draw(driver.GetEngine().Scenes());
         // Reading one pixel waits until the frame is really drawn.
         SDL_RenderReadPixels(device->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -116,9 +124,38 @@ void RenderFrames(benchmark::State& state, bool hiddenWindow, bool changingText)
     renderer.reset();
 }
 
-void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false, false); }
-void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, true); }
-void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, false); }
+void BM_RenderTableSoftware(benchmark::State& state) { RenderFrames(state, false, Change::None); }
+void BM_RenderTableSoftwareChangingBalance(benchmark::State& state) { RenderFrames(state, false, Change::Balance); }
+void BM_RenderTableSoftwareWhole(benchmark::State& state) { RenderFrames(state, false, Change::Room); }
+void BM_RenderTableHiddenWindow(benchmark::State& state) { RenderFrames(state, true, Change::None); }
+
+// The game's own nine-seat table view (BuildTableView, every generated picture) in the middle of
+// the recorded hand: seated, cards dealt, the first bets and folds made, the turn ring running;
+// the frames after two seconds, once what flew in has landed. The ring's fill changes every frame.
+void BM_RenderReplayedTableSoftware(benchmark::State& state) {
+    TableFixture table;
+    ArtGenerator::Register(table.driver.Resources());
+    table.SetRoom(9);
+    table.Open();
+    const std::vector<RecordedTableEvent> events = TableFixture::LoadFixture("nine_seat_hand.events");
+    for (size_t i = 0; i < 12 && i < events.size(); ++i) table.Feed(events[i]);
+    table.driver.AdvanceSeconds(2.0);
+    auto device = RenderDevice::OpenOffscreen(1280, 720);
+    auto renderer = std::make_unique<Renderer>(device->Renderer(), table.driver.GetEngine().GetResources());
+    state.SetLabel(device->Description());
+    Uint32 pixel = 0;
+    const SDL_Rect one{640, 360, 1, 1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.driver.StepFrame();
+        state.ResumeTiming();
+        renderer->Draw(table.driver.GetEngine().Scenes());
+        SDL_RenderReadPixels(device->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        device->Present();
+        benchmark::DoNotOptimize(pixel);
+    }
+    renderer.reset();
+}
 
 // Every picture and sound made, as when a program has shown them all.
 void BM_GenerateAssets(benchmark::State& state) {
@@ -135,6 +172,8 @@ void BM_GenerateAssets(benchmark::State& state) {
 
 BENCHMARK(BM_RenderTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableSoftwareChangingBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTableSoftwareWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTableHiddenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderReplayedTableSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,7 +15,9 @@
 
 namespace {
 Engine* current = nullptr;
-}
+// HTTP transfers have no wake-up of their own: their answers are looked for this often.
+constexpr int64_t PendingTransferMicros = 10'000;
+}  // namespace
 
 Engine::Engine(Platform platform) : platform_(std::move(platform)), previous_(current) {
     assert(platform_.settings && platform_.credentials && platform_.http && platform_.device && platform_.audio && platform_.resources);
@@ -53,22 +55,44 @@ std::vector<Ref<Component>> Engine::Snapshot(const std::vector<std::unique_ptr<C
     return refs;
 }
 
-Engine::PollId Engine::AddFramePoll(std::function<void()> poll) {
-    polls_.emplace_back(nextPollId_, std::move(poll));
+Engine::PollId Engine::AddFramePoll(std::function<void()> poll, std::function<int64_t()> dueIn) {
+    polls_.push_back({nextPollId_, std::move(poll), std::move(dueIn)});
     return nextPollId_++;
 }
 
 void Engine::RemoveFramePoll(PollId id) {
     for (auto& entry : polls_) {
-        if (entry.first == id) entry.second = nullptr;  // erased after the polls of this frame
+        if (entry.id == id) {
+            // erased after the polls of this frame
+            entry.poll = nullptr;
+            entry.dueIn = nullptr;
+        }
     }
 }
 
 void Engine::RunPolls() {
     for (size_t i = 0; i < polls_.size(); ++i) {
-        if (auto poll = polls_[i].second) poll();
+        if (auto poll = polls_[i].poll) poll();
     }
-    std::erase_if(polls_, [](const auto& entry) { return !entry.second; });
+    std::erase_if(polls_, [](const FramePoll& entry) { return !entry.poll; });
+}
+
+void Engine::WakeAfter(int64_t micros) {
+    wakeAt_ = std::min(wakeAt_, time_.RealMicros() + std::max<int64_t>(0, micros));
+}
+
+int64_t Engine::MicrosUntilDue() const {
+    if (screenChanged_ || input_.GetBackKey() || scenes_.HasPendingLoad() ||
+        frameComponentsVersion_ != GameObject::hierarchyVersion_) {
+        return 0;
+    }
+    int64_t due = routines_.MicrosUntilDue();
+    if (wakeAt_ != NothingDue) due = std::min(due, std::max<int64_t>(0, wakeAt_ - time_.RealMicros()));
+    if (platform_.http->Pending() > 0) due = std::min(due, PendingTransferMicros);
+    for (const FramePoll& entry : polls_) {
+        if (entry.dueIn) due = std::min(due, std::max<int64_t>(0, entry.dueIn()));
+    }
+    return due;
 }
 
 void Engine::CollectComponents(std::vector<Component*>& out) {
@@ -167,6 +191,8 @@ void Engine::DestroyQueued() {
 void Engine::Step(int64_t realDeltaMicros) {
     scenes_.ApplyPendingLoad();
     time_.BeginFrame(realDeltaMicros);
+    screenChanged_ = false;
+    if (wakeAt_ <= time_.RealMicros()) wakeAt_ = NothingDue;
     while (time_.NextFixedStep()) {
         FixedUpdateAll();
         routines_.ResumePhysicsWaits();

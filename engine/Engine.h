@@ -49,6 +49,19 @@ public:
     // Runs one frame whose real duration was `realDeltaMicros`.
     void Step(int64_t realDeltaMicros);
 
+    // Real microseconds from now until a frame has work to do: 0 while the screen is changing
+    // (the renderer said so in the last frame) or something waits for the next frame or physics
+    // step at once; the time to the earliest timed routine, requested wake or frame poll's due
+    // time; NothingDue when only outside input can bring work.
+    static constexpr int64_t NothingDue = INT64_MAX;
+    int64_t MicrosUntilDue() const;
+    // The renderer showed a new picture this frame, so the next one is due at once (an animation
+    // runs at the display's rate and stops costing frames when the screen stands still).
+    void NoteScreenChanged() { screenChanged_ = true; }
+    // A component whose Update waits on time without a routine asks for a frame within
+    // `micros` of real time from now.
+    void WakeAfter(int64_t micros);
+
     TimeState& Clock() { return time_; }
     RoutineScheduler& Routines() { return routines_; }
     SceneManager& Scenes() { return scenes_; }
@@ -65,8 +78,10 @@ public:
     GameObject* FindObject(std::string_view path) { return scenes_.FindObject(path); }
 
     // Called once per frame before Update (network transports, HTTP, credential callbacks).
+    // `dueIn`, when given, says in how many real microseconds the poll may have work again
+    // (0: the next frame; NothingDue: only when outside input comes), as MicrosUntilDue asks.
     using PollId = int;
-    PollId AddFramePoll(std::function<void()> poll);
+    PollId AddFramePoll(std::function<void()> poll, std::function<int64_t()> dueIn = {});
     void RemoveFramePoll(PollId id);
     void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
 
@@ -106,7 +121,12 @@ private:
     RoutineScheduler routines_{time_};
     SceneManager scenes_;
     Input input_;
-    std::vector<std::pair<PollId, std::function<void()>>> polls_;
+    struct FramePoll {
+        PollId id;
+        std::function<void()> poll;
+        std::function<int64_t()> dueIn;
+    };
+    std::vector<FramePoll> polls_;
     PollId nextPollId_ = 1;
     std::function<void()> render_;
     std::vector<GameObject*> destroyQueue_;
@@ -115,5 +135,7 @@ private:
     std::vector<GameObject*> collectedObjects_;  // CollectComponents' walk, kept to allocate once
     bool quitRequested_ = false;
     bool paused_ = false;
+    bool screenChanged_ = false;  // in the frame that ran last
+    int64_t wakeAt_ = NothingDue;  // real micros of the earliest WakeAfter
     Engine* previous_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "engine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "engine/Component.h"
@@ -141,6 +143,42 @@ bool RoutineScheduler::IsDue(const RoutineState& state) const {
         case RoutineWait::None: return false;
     }
     return false;
+}
+
+namespace {
+// Game micros ahead as real micros at `scale`; a stopped game clock never gets there.
+int64_t RealMicrosFor(int64_t gameMicros, float scale) {
+    if (gameMicros <= 0) return 0;
+    if (!(scale > 0.f)) return INT64_MAX;
+    return static_cast<int64_t>(std::ceil(static_cast<double>(gameMicros) / scale));
+}
+}  // namespace
+
+int64_t RoutineScheduler::MicrosUntilDue() const {
+    int64_t due = INT64_MAX;
+    const float scale = time_.TimeScale();
+    for (const auto& state : routines_) {
+        if (state->finished || state->running) continue;
+        int64_t wait = INT64_MAX;
+        switch (state->wait) {
+            case RoutineWait::GameSeconds: wait = RealMicrosFor(state->due - time_.GameMicros(), scale); break;
+            case RoutineWait::RealSeconds: wait = std::max<int64_t>(0, state->due - time_.RealMicros()); break;
+            case RoutineWait::NextFrame: wait = 0; break;
+            case RoutineWait::NextPhysicsStep:
+                wait = RealMicrosFor(time_.FixedMicros() + TimeState::FixedStepMicros - time_.GameMicros(), scale);
+                break;
+            case RoutineWait::Routine: {
+                // Otherwise the awaited routine's own wait says when.
+                auto other = state->awaited.lock();
+                if (!other || other->finished) wait = 0;
+                break;
+            }
+            case RoutineWait::None: break;
+        }
+        due = std::min(due, wait);
+        if (due == 0) break;
+    }
+    return due;
 }
 
 void RoutineScheduler::ResumeFrameWaits() {

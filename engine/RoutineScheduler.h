@@ -27,6 +27,10 @@ public:
     void ResumePhysicsWaits();
 
     size_t RunningCount() const;
+    // Real microseconds until the first routine is due: 0 for next-frame waits and for waits
+    // over already, the time to the next physics step for physics waits, INT64_MAX when none
+    // will be due without something else happening first (no routine, a stopped game clock).
+    int64_t MicrosUntilDue() const;
     const TimeState& Clock() const { return time_; }
 
 private:

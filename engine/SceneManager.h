@@ -40,6 +40,7 @@ private:
 
     // Called by the main loop at the end of each frame and before each frame.
     void ApplyPendingLoad();
+    bool HasPendingLoad() const { return pendingAsync_ || !pending_.empty(); }
     void Switch(const std::string& name);
     void DestroyScene(Scene& scene);
 

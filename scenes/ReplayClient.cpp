@@ -29,7 +29,8 @@ ReplayClient::ReplayClient(Engine& engine, int players) : engine_(engine) {
         }
         room_.Players.push_back(std::move(player));
     }
-    pollId_ = engine_.AddFramePoll([this] { Service(); });
+    pollId_ = engine_.AddFramePoll([this] { Service(); },
+                                   [this] { return queue_.empty() ? Engine::NothingDue : int64_t{0}; });
 }
 
 ReplayClient::~ReplayClient() { engine_.RemoveFramePoll(pollId_); }

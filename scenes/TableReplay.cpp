@@ -108,7 +108,12 @@ void TableReplay::Update() {
         if (!StatePopUp::Instance->IsStatePopUpVisible) StatePopUp::Instance->ShowStatePopUp();
     }
     waitMicros_ -= Engine::Current().Clock().DeltaMicros();
-    if (Finished() || waitMicros_ > 0) return;
+    if (Finished()) return;
+    if (waitMicros_ > 0) {
+        // The pause runs on game time; at a slower clock the wake comes early and is asked again.
+        Engine::Current().WakeAfter(waitMicros_);
+        return;
+    }
     client_->QueueEvent(events_[next_].Code, events_[next_].Content);
     waitMicros_ = SecondsToMicros(PauseAfter(events_, next_, pacing_));
     ++next_;

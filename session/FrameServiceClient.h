@@ -63,6 +63,8 @@ public:
     int DisconnectTimeout() const { return disconnectTimeoutMillis_; }
 
     bool IsConnected() const override { return phase_ == Phase::Connected; }
+    // Connected or still connecting: the channel may bring data at any time.
+    bool HasChannel() const { return phase_ != Phase::Disconnected; }
     bool IsConnectedAndReady() const override;
     bool InRoom() const override { return room_.has_value(); }
     std::optional<RoomInfo> CurrentRoom() const override;

@@ -33,14 +33,43 @@ bool MixerAudioBackend::Open() {
     return true;
 }
 
-MixerAudioBackend::~MixerAudioBackend() {
+MixerAudioBackend::~MixerAudioBackend() { Close(); }
+
+void MixerAudioBackend::Close() {
     if (!open_) return;
     mixer_->HaltChannel(-1);
-    for (auto& [path, chunk] : clips_) {
-        if (chunk) mixer_->FreeChunk(chunk);
+    // Decoded for this opening's format; clips that did not decode stay known, so that they
+    // warn once only.
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        if (it->second) {
+            mixer_->FreeChunk(it->second);
+            it = clips_.erase(it);
+        } else {
+            ++it;
+        }
     }
     mixer_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Voices of the closed device are over; the mixer's channels must not be touched again.
+    channelVoices_.assign(Channels, 0);
+    open_ = false;
+    tried_ = false;
+    silentSince_ = -1;
+}
+
+int64_t MixerAudioBackend::CloseWhenSilent(int64_t nowMicros) {
+    if (!open_) return INT64_MAX;
+    if (mixer_->Playing(-1) > 0) {
+        silentSince_ = -1;
+        // A sound's end is not announced; it is looked for now and then.
+        return SilenceBeforeCloseMicros / 10;
+    }
+    if (silentSince_ < 0) silentSince_ = nowMicros;
+    const int64_t silent = nowMicros - silentSince_;
+    if (silent < SilenceBeforeCloseMicros) return SilenceBeforeCloseMicros - silent;
+    Close();
+    Log::Debug("audio: the sound device is closed after ", SilenceBeforeCloseMicros / 1'000'000, " s of silence");
+    return INT64_MAX;
 }
 
 Mix_Chunk* MixerAudioBackend::Clip(const std::string& path) {
@@ -59,6 +88,7 @@ Mix_Chunk* MixerAudioBackend::Clip(const std::string& path) {
 
 AudioBackend::Voice MixerAudioBackend::Play(const std::string& clipPath, float volume, bool loop) {
     if (!Open()) return ++last_;
+    silentSince_ = -1;
     Mix_Chunk* chunk = Clip(clipPath);
     if (!chunk) return 0;
     const int channel = mixer_->PlayChannel(-1, chunk, loop ? -1 : 0);

@@ -1,6 +1,9 @@
 #include "engine/render/GameWindow.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
+#include "engine/render/ScreenSignature.h"
 
 GameWindow::GameWindow(Engine& engine, std::unique_ptr<RenderDevice> device)
     : engine_(engine),
@@ -26,13 +29,34 @@ GameWindow::~GameWindow() {
 void GameWindow::PumpEvents() {
     router_->BeginEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) router_->HandleEvent(event);
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            redrawNeeded_ = true;
+        }
+        router_->HandleEvent(event);
+    }
+}
+
+void GameWindow::WaitForEvents(int64_t micros) {
+    // Whole milliseconds, rounded up so that the due time has come when it returns.
+    const int64_t millis = std::clamp<int64_t>((micros + 999) / 1000, 0, INT32_MAX);
+    if (millis > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
 }
 
 void GameWindow::Render() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(device_->Renderer(), &width, &height);
+    ScreenSignature::Write(engine_.Scenes(), &list_, width, height, current_);
+    if (!redrawNeeded_ && current_ == shown_) return;
+    redrawNeeded_ = false;
+    shown_.swap(current_);
     renderer_->Draw(engine_.Scenes(), &list_);
     device_->Present();
+    engine_.NoteScreenChanged();
     // Tells whoever watches the log that the window shows the game.
-    if (!presented_) Log::Info("window: first frame presented");
-    presented_ = true;
+    if (presented_ == 0) Log::Info("window: first frame presented");
+    ++presented_;
 }

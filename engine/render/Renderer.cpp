@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/render/DropdownList.h"
 #include "engine/render/RadialFill.h"
+#include "engine/render/ScreenSignature.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -46,18 +47,82 @@ void Renderer::Draw(SceneManager& scenes, const DropdownList* openList) {
     canvas_ = {static_cast<int>(std::lround(view_.offsetX)), static_cast<int>(std::lround(view_.offsetY)),
                static_cast<int>(std::lround(Letterbox::LayoutWidth * view_.scale)),
                static_cast<int>(std::lround(Letterbox::LayoutHeight * view_.scale))};
+    shown_.clear();
+    signature_.clear();
+    DrawOrder::ForEach(scenes, [this](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
+        ScreenSignature::AppendObject(object, rect, clip, signature_);
+        shown_.push_back({&object, rect, clip, signature_.size()});
+    });
+    const size_t first = textures_.Software() ? StartFromLayer(width, height) : 0;
+    if (first == 0) Clear();
+    DrawShown(first, shown_.size());
+    if (openList && openList->Current()) {
+        ApplyClip(ClipRect{});
+        DrawList(*openList);
+    }
+    lastSignature_.swap(signature_);
+}
+
+void Renderer::Clear() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderSetClipRect(renderer_, &canvas_);
     appliedClip_ = ClipRect{};
-    DrawOrder::ForEach(scenes, [this](GameObject& object, const ObjectRect& rect, const ClipRect& clip) {
-        if (ApplyClip(clip)) DrawObject(object, rect, clip);
-    });
-    if (openList && openList->Current()) {
-        ApplyClip(ClipRect{});
-        DrawList(*openList);
+}
+
+void Renderer::DrawShown(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const Shown& item = shown_[i];
+        if (ApplyClip(item.clip)) DrawObject(*item.object, item.rect, item.clip);
     }
+}
+
+size_t Renderer::UnchangedObjects() const {
+    const size_t common = static_cast<size_t>(
+        std::mismatch(signature_.begin(), signature_.begin() + static_cast<std::ptrdiff_t>(std::min(signature_.size(), lastSignature_.size())),
+                      lastSignature_.begin())
+            .first -
+        signature_.begin());
+    size_t count = 0;
+    while (count < shown_.size() && shown_[count].signatureEnd <= common) ++count;
+    return count;
+}
+
+size_t Renderer::StartFromLayer(int width, int height) {
+    const bool sameOutput = layer_ && layerWidth_ == width && layerHeight_ == height;
+    const bool valid = sameOutput && layerCount_ > 0 && layerCount_ <= shown_.size() &&
+                       shown_[layerCount_ - 1].signatureEnd == layerSignature_.size() &&
+                       signature_.compare(0, layerSignature_.size(), layerSignature_) == 0;
+    const size_t unchanged = UnchangedObjects();
+    if (!valid || unchanged >= layerCount_ + LayerRegrowObjects) {
+        if (unchanged < MinLayerObjects) {
+            if (!valid) layerCount_ = 0;
+            if (layerCount_ == 0) return 0;
+        } else {
+            if (!sameOutput) {
+                layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+                layerWidth_ = width;
+                layerHeight_ = height;
+            }
+            if (!layer_ || SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+                layer_.reset();
+                layerCount_ = 0;
+                return 0;
+            }
+            Clear();
+            DrawShown(0, unchanged);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            layerCount_ = unchanged;
+            layerSignature_.assign(signature_, 0, shown_[unchanged - 1].signatureEnd);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, &canvas_);
+    appliedClip_ = ClipRect{};
+    return layerCount_;
 }
 
 bool Renderer::ApplyClip(const ClipRect& clip) {
@@ -186,7 +251,69 @@ void Renderer::DrawRadial(const SpriteTexture* sprite, const ObjectRect& rect, C
                           bool clockwise) {
     const int quarters = std::clamp(static_cast<int>(amount * 4.f), 0, 3);
     for (int quarter = 0; quarter < quarters; ++quarter) DrawQuarter(sprite, rect, color, quarter, clockwise);
-    DrawFan(sprite, rect, color, quarters * 0.25f, amount, clockwise);
+    if (!DrawSweptQuarter(sprite, rect, color, quarters, amount, clockwise)) {
+        DrawFan(sprite, rect, color, quarters * 0.25f, amount, clockwise);
+    }
+}
+
+bool Renderer::DrawSweptQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter, float to,
+                                bool clockwise) {
+    if (!sprite || !textures_.Software() || sprite->width < 2 || sprite->height < 2) return false;
+    Uint32 format = 0;
+    int access = 0;
+    // The software renderer's streaming textures lock onto their pixels as they are.
+    if (SDL_QueryTexture(sprite->texture, &format, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    const bool right = clockwise ? quarter <= 1 : quarter >= 2;
+    const bool lower = quarter == 1 || quarter == 2;
+    const int halfWidth = sprite->width / 2;
+    const int halfHeight = sprite->height / 2;
+    const SDL_Rect part{right ? halfWidth : 0, lower ? halfHeight : 0, right ? sprite->width - halfWidth : halfWidth,
+                        lower ? sprite->height - halfHeight : halfHeight};
+    if (!sweep_ || sweepWidth_ < part.w || sweepHeight_ < part.h) {
+        sweepWidth_ = std::max(sweepWidth_, part.w);
+        sweepHeight_ = std::max(sweepHeight_, part.h);
+        sweep_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sweepWidth_,
+                                       sweepHeight_));
+        if (!sweep_) return false;
+    }
+    void* from = nullptr;
+    int fromPitch = 0;
+    if (SDL_LockTexture(sprite->texture, &part, &from, &fromPitch) != 0) return false;
+    const SDL_Rect target{0, 0, part.w, part.h};
+    void* into = nullptr;
+    int intoPitch = 0;
+    if (SDL_LockTexture(sweep_.get(), &target, &into, &intoPitch) != 0) {
+        SDL_UnlockTexture(sprite->texture);
+        return false;
+    }
+    // Every pixel of the quarter lies less than a quarter turn from the sweep's end, so it is swept
+    // when the end lies clockwise of it: a cross product's sign (with x mirrored for a sweep the
+    // other way), no angle per pixel.
+    const float end = to * 6.28318530718f;
+    const float endX = std::sin(end);
+    const float endY = -std::cos(end);
+    const float mirror = clockwise ? 1.f : -1.f;
+    const float scaleX = 2.f / static_cast<float>(sprite->width);
+    const float scaleY = 2.f / static_cast<float>(sprite->height);
+    for (int y = 0; y < part.h; ++y) {
+        const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * fromPitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into) + y * intoPitch);
+        const float v = (static_cast<float>(part.y + y) + 0.5f) * scaleY - 1.f;
+        for (int x = 0; x < part.w; ++x) {
+            const float u = mirror * ((static_cast<float>(part.x + x) + 0.5f) * scaleX - 1.f);
+            out[x] = u * endY - v * endX > 0.f ? source[x] : 0u;
+        }
+    }
+    SDL_UnlockTexture(sweep_.get());
+    SDL_UnlockTexture(sprite->texture);
+    const ObjectRect shown = rect.Inner({(right ? 0.5f : -0.5f) * rect.halfWidth, (lower ? 0.5f : -0.5f) * rect.halfHeight},
+                                        rect.halfWidth / 2.f, rect.halfHeight / 2.f);
+    const SpriteTexture swept{sweep_.get(), part.w, part.h, false};
+    DrawQuad(&swept, shown, color, &target);
+    return true;
 }
 
 void Renderer::DrawQuarter(const SpriteTexture* sprite, const ObjectRect& rect, Color color, int quarter,

@@ -1,15 +1,20 @@
 // The window wiring on SDL's dummy video driver: SDL's event queue reaches the controls through
-// the engine's frame, and each frame is drawn.
+// the engine's frame, and a frame is drawn and presented only when the screen changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "art/AssetPaths.h"
 #include "engine/render/GameWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/HeadlessDriver.h"
 
@@ -66,5 +71,102 @@ TEST_F(GameWindowTest, EventsOfAFrameReachTheEngineAndTheFrameIsDrawn) {
     // Without the window the engine runs on, headless.
     window.reset();
     driver.StepFrame();
+}
+}  // namespace
+
+namespace {
+// A small screen with one of everything the renderer draws; each change below alters what it
+// shows in one way, and must cost exactly one presented frame.
+class WindowFramesTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        panel = GameObject::Create("Panel");
+        panel->SetPosition({300.f, 300.f, 0.f});
+        panel->SetSize(200.f, 100.f);
+        image = panel->AddComponent<Image>();
+        image->color = {0.2f, 0.4f, 0.6f, 1.f};
+        label = GameObject::Create("Label", panel);
+        label->SetSize(200.f, 40.f);
+        text = label->AddComponent<Text>();
+        text->text = "1,000";
+        driver.StepFrame();
+    }
+    int64_t Presented() const { return window->PresentedFrames(); }
+
+    GameObject* panel = nullptr;
+    GameObject* label = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+};
+
+class Mover : public Component {};
+
+Routine Slide(GameObject* object) {
+    for (int i = 0; i < 3; ++i) {
+        co_await NextFrame{};
+        object->SetLocalPosition(object->LocalPosition() + Vector3{5.f, 0.f, 0.f});
+    }
+}
+
+TEST_F(WindowFramesTest, AStillScreenPresentsNothingAndIsNotDueAgain) {
+    EXPECT_EQ(Presented(), 1);
+    driver.StepFrame();  // the frame after a change is due at once, and finds nothing new
+    EXPECT_EQ(driver.GetEngine().MicrosUntilDue(), Engine::NothingDue);
+    driver.StepFrames(20);
+    driver.AdvanceSeconds(3.0);
+    EXPECT_EQ(Presented(), 1);
+}
+
+TEST_F(WindowFramesTest, EachVisibleChangePresentsExactlyOneFrame) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"text", [&] { text->text = "2,000"; }},
+        {"text colour", [&] { text->color = {1.f, 0.f, 0.f, 1.f}; }},
+        {"font size", [&] { text->fontSize = 30; }},
+        {"picture", [&] { image->sprite = AssetPaths::TurnRing; }},
+        {"colour", [&] { image->color.a = 0.5f; }},
+        {"fill", [&] {
+             image->fillMethod = ImageFill::Radial360;
+             image->fillAmount = 0.4f;
+         }},
+        {"fill amount", [&] { image->SetFillAmount(0.41f); }},
+        {"position", [&] { panel->SetPosition({301.f, 300.f, 0.f}); }},
+        {"scale", [&] { label->SetLocalScale({1.1f, 1.f, 1.f}); }},
+        {"rotation", [&] { panel->SetLocalEulerAngles({0.f, 0.f, 10.f}); }},
+        {"size", [&] { panel->SetSize(210.f, 100.f); }},
+        {"hidden", [&] { label->SetActive(false); }},
+        {"shown", [&] { label->SetActive(true); }},
+        {"component off", [&] { image->SetEnabled(false); }},
+        {"component added", [&] { label->AddComponent<Outline>(); }},
+        {"object removed", [&] { GameObject::Destroy(label); }},
+    };
+    driver.Resources().Add(AssetPaths::TurnRing, *RenderFixture::Art().Load(AssetPaths::TurnRing));
+    driver.StepFrame();
+    for (const auto& [name, change] : changes) {
+        const int64_t before = Presented();
+        change();
+        driver.StepFrames(5);
+        EXPECT_EQ(Presented(), before + 1) << name;
+    }
+}
+
+TEST_F(WindowFramesTest, ARoutineMovingSomethingPresentsOneFramePerStepThenStops) {
+    auto* mover = panel->AddComponent<Mover>();
+    driver.StepFrame();
+    const int64_t before = Presented();
+    mover->StartCoroutine(Slide(panel));
+    EXPECT_EQ(driver.GetEngine().MicrosUntilDue(), 0);
+    driver.StepFrames(10);
+    EXPECT_EQ(Presented(), before + 3);
+    EXPECT_EQ(driver.GetEngine().MicrosUntilDue(), Engine::NothingDue);
+}
+
+TEST_F(WindowFramesTest, AnExposedWindowIsDrawnAgainThoughNothingChanged) {
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    driver.StepFrames(3);
+    EXPECT_EQ(Presented(), 2);
 }
 }  // namespace

@@ -82,6 +82,30 @@ TEST_F(MixerAudioBackendTest, DeviceOpensWithTheFirstSoundNotBefore) {
     EXPECT_FALSE(audio.IsSilent());
 }
 
+// An open device costs a thread that wakes all the time, so a silent one is closed until the
+// next sound; a sound still playing keeps it open.
+TEST_F(MixerAudioBackendTest, DeviceClosesAfterSilenceAndOpensWithTheNextSound) {
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    MixerAudioBackend audio(resources);
+    constexpr int64_t Silence = MixerAudioBackend::SilenceBeforeCloseMicros;
+    EXPECT_EQ(audio.CloseWhenSilent(0), INT64_MAX);
+    const AudioBackend::Voice looped = audio.Play(AssetPaths::SoundWin, 1.f, true);
+    EXPECT_LT(audio.CloseWhenSilent(Silence * 5), Silence);
+    EXPECT_TRUE(audio.IsDeviceOpen());
+    audio.Stop(looped);
+    EXPECT_EQ(audio.CloseWhenSilent(Silence * 6), Silence);
+    EXPECT_EQ(audio.CloseWhenSilent(Silence * 7 - 1), 1);
+    EXPECT_TRUE(audio.IsDeviceOpen());
+    EXPECT_EQ(audio.CloseWhenSilent(Silence * 7), INT64_MAX);
+    EXPECT_FALSE(audio.IsDeviceOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(audio.IsPlaying(looped));
+    audio.Stop(looped);  // a voice of the closed device
+    const AudioBackend::Voice again = audio.Play(AssetPaths::SoundWin, 1.f, true);
+    EXPECT_TRUE(audio.IsDeviceOpen());
+    EXPECT_TRUE(audio.IsPlaying(again));
+}
+
 TEST_F(MixerAudioBackendTest, ClipsThatAreMissingOrBrokenPlayNothingAndWarnOnce) {
     environment.Set("SDL_AUDIODRIVER", "dummy");
     LogCapture log;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -264,5 +265,100 @@ TEST_F(RendererTest, TypefaceHasTheRupeeSignAndTheSuits) {
         EXPECT_TRUE(renderer->Texts().HasGlyph(character, false)) << static_cast<unsigned>(character);
         EXPECT_TRUE(renderer->Texts().HasGlyph(character, true)) << static_cast<unsigned>(character);
     }
+}
+}  // namespace
+
+namespace {
+class RendererLayerTest : public RendererTest {
+protected:
+    // The same scene drawn by a renderer that has drawn nothing before.
+    SurfacePtr FreshPixels() {
+        auto fresh = RenderDevice::OpenOffscreen(1280, 720);
+        Renderer drawer(fresh->Renderer(), driver.GetEngine().GetResources());
+        drawer.Draw(driver.GetEngine().Scenes());
+        return fresh->ReadPixels();
+    }
+    static bool Same(const SDL_Surface& a, const SDL_Surface& b) {
+        if (a.w != b.w || a.h != b.h) return false;
+        for (int y = 0; y < a.h; ++y) {
+            if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
+                            static_cast<const Uint8*>(b.pixels) + y * b.pitch, static_cast<size_t>(a.w) * 4) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void ExpectAsFresh(const char* step) {
+        Draw();
+        const SurfacePtr fresh = FreshPixels();
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(Same(*pixels, *fresh)) << step;
+    }
+};
+
+TEST_F(RendererLayerTest, FramesFromTheLayerOfUnchangedObjectsDrawWhatAFreshRendererDraws) {
+    GameObject* felt = AddFelt();
+    AddImage("Card", nullptr, 300.f, 360.f, 120.f, 168.f, {1, 1, 1, 1}, AssetPaths::Card(12));
+    GameObject* box = AddImage("NameBox", nullptr, 700.f, 200.f, 220.f, 50.f, {0.f, 0.f, 0.f, 0.6f});
+    GameObject* label = GameObject::Create("Name", box);
+    label->SetSize(220.f, 50.f);
+    Text* text = label->AddComponent<Text>();
+    text->text = "\u20B91250.50";
+    GameObject* ring = AddImage("Ring", nullptr, 1000.f, 400.f, 200.f, 200.f, RingColor, AssetPaths::TurnRing);
+    auto* fill = ring->GetComponent<Image>();
+    fill->fillMethod = ImageFill::Radial360;
+    fill->fillAmount = 0.3f;
+
+    ExpectAsFresh("first frame");
+    EXPECT_EQ(renderer->LayeredObjects(), 0u);
+    ExpectAsFresh("the layer made");
+    ExpectAsFresh("from the layer");
+    EXPECT_EQ(renderer->LayeredObjects(), 5u);
+
+    fill->fillAmount = 0.6f;  // the last object
+    ExpectAsFresh("the ring changed");
+    EXPECT_EQ(renderer->LayeredObjects(), 4u);
+    text->text = "\u20B9900";  // in the middle
+    ExpectAsFresh("the text changed");
+    EXPECT_EQ(renderer->LayeredObjects(), 3u);
+    felt->GetComponent<Image>()->color = NameBox;  // the first
+    ExpectAsFresh("the felt changed");
+    EXPECT_EQ(renderer->LayeredObjects(), 0u);
+    label->SetActive(false);
+    ExpectAsFresh("the text hidden");
+}
+}  // namespace
+
+namespace {
+// The quarter where a sweep ends: the ring shows up to the sweep's end and not past it, in either
+// direction, the same drawn first-hand and from the layer.
+TEST_F(RendererTest, ARingSweepEndsWhereItsFillSays) {
+    AddFelt();
+    GameObject* ring = AddImage("Ring", nullptr, 640.f, 360.f, 200.f, 200.f, RingColor, AssetPaths::TurnRing);
+    auto* fill = ring->GetComponent<Image>();
+    fill->fillMethod = ImageFill::Radial360;
+    constexpr float Pi = 3.14159265f;
+    // The point on the ring's band at `turn` of the full turn from 12 o'clock.
+    auto onBand = [&](float turn, bool clockwise) {
+        const float angle = turn * 2.f * Pi;
+        return Pixel(static_cast<int>(std::lround(640.f + (clockwise ? 1.f : -1.f) * 92.f * std::sin(angle))),
+                     static_cast<int>(std::lround(360.f - 92.f * std::cos(angle))));
+    };
+    for (const bool clockwise : {true, false}) {
+        for (const float amount : {0.1f, 0.3f, 0.6f, 0.9f}) {
+            fill->fillAmount = amount;
+            fill->fillClockwise = clockwise;
+            for (int frame = 0; frame < 2; ++frame) {
+                Draw();
+                EXPECT_TRUE(Near(onBand(amount - 0.03f, clockwise), RingColor, 10)) << amount << " " << clockwise;
+                EXPECT_PRED1(IsFelt, onBand(amount + 0.03f, clockwise)) << amount << " " << clockwise;
+                EXPECT_TRUE(Near(onBand(0.02f, clockwise), RingColor, 10)) << amount << " " << clockwise;
+            }
+        }
+    }
+    fill->fillAmount = 0.6f;
+    fill->fillClockwise = true;
+    Draw();
+    Save("ring-sweep");
 }
 }  // namespace

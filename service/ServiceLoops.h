@@ -43,7 +43,9 @@ private:
     void RunDue(Loop& loop);
 
     Clock clock_;
-    boost::asio::io_context control_{1};
     std::vector<std::unique_ptr<Loop>> loops_;
+    // Declared after the workers so it goes first: an accept still pending on it holds a socket of
+    // a worker's context, which must outlive it.
+    boost::asio::io_context control_{1};
     bool started_ = false;
 };

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb libx11-dev libxext-dev
   xauth xdotool
-  libcurl4-openssl-dev libsimdjson-dev libre2-dev libboost-dev libssl-dev libsqlite3-dev
+  libcurl4-openssl-dev libsimdjson-dev libre2-dev libboost-dev libssl-dev libsqlite3-dev libpng-dev libjpeg-dev
   libsecret-1-dev gnome-keyring dbus libsodium-dev
   clang libclang-rt-14-dev
 )

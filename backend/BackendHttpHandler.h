@@ -51,8 +51,6 @@ public:
     BackendService& Service() { return service_; }
     const Settings& Options() const { return settings_; }
 
-    static bool IsPictureFileName(std::string_view name);
-
 private:
     struct Target {
         std::string Path;

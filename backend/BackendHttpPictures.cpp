@@ -11,9 +11,9 @@
 #include "backend/BackendHttpHandler.h"
 #include "backend/PictureCheck.h"
 #include "backend/SecureRandom.h"
-#include "backend/UploadRecords.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
+#include "net/ReturnFromDB.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ constexpr size_t kNameBytes = 16;
 
 BackendHttpResponse Answer(int status, bool success, std::string message, std::string userId = "",
                            std::string image = "") {
-    UploadRecords::ReturnFromDB answer;
+    ReturnFromDB answer;
     answer.success = success;
     answer.message = std::move(message);
     answer.data.userId = std::move(userId);
@@ -70,17 +70,6 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 const char* ContentTypeOf(std::string_view name) { return name.ends_with(".png") ? "image/png" : "image/jpeg"; }
 }  // namespace
 
-bool BackendHttpHandler::IsPictureFileName(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 64) return false;
-    for (const char c : name.substr(0, dot)) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return false;
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    return extension == "png" || extension == "jpg" || extension == "jpeg";
-}
-
 BackendHttpResponse BackendHttpHandler::Upload(const BackendHttpRequest& request, const Target& target) {
     const std::optional<HttpForm::Fields> form = FormOf(request, target);
     if (!form || form->count("UserId") == 0 || form->count("Image") == 0)
@@ -114,7 +103,7 @@ BackendHttpResponse BackendHttpHandler::Upload(const BackendHttpRequest& request
 
 BackendHttpResponse BackendHttpHandler::Picture(const std::string& folder, std::string_view name) {
     // A plain file name only: no folder, no "..", no escape; nothing outside the picture folder.
-    if (!IsPictureFileName(name)) return BackendHttpResponses::Text(404, "Not found.");
+    if (!PictureCheck::IsFileName(name)) return BackendHttpResponses::Text(404, "Not found.");
     const fs::path path = fs::path(settings_.PictureFolder) / folder / std::string(name);
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "backend/BackendTime.h"
+#include "backend/PictureCheck.h"
 #include "engine/Log.h"
 #include "net/WebRpcCaller.h"
 #include "net/WebRpcConstants.h"
@@ -45,17 +46,6 @@ bool RoutesTo(std::string_view method, std::string_view answer) {
         if (answer.find(name) != std::string_view::npos) return name == own;
     }
     return true;
-}
-
-bool IsPictureFileName(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 64) return false;
-    for (const char c : name.substr(0, dot)) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return false;
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    return extension == "png" || extension == "jpg" || extension == "jpeg";
 }
 }  // namespace
 
@@ -250,7 +240,7 @@ bool BackendService::IsOfferedPicture(const Account& account, const std::string&
         if (address == settings_.PublicAddress + AvatarCatalogue::AvatarPath + avatar.File) return true;
     }
     const std::string uploads = settings_.PublicAddress + PicturePath;
-    return address.starts_with(uploads) && IsPictureFileName(std::string_view(address).substr(uploads.size()));
+    return address.starts_with(uploads) && PictureCheck::IsFileName(std::string_view(address).substr(uploads.size()));
 }
 
 std::string BackendService::Link(const char* path, const std::string& value) const {

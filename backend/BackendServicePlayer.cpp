@@ -23,6 +23,16 @@ std::string AnsweredUserId(const CallParameters& parameters) {
     const std::string& text = parameters.Text("UserId");
     return CallParameters::AccountId(text) ? text : std::string();
 }
+
+// The bonus record of a refusal: "0" coins and no times, so the client collects nothing and
+// starts no countdown.
+std::string NoBonus(const CallParameters& parameters, const char* method) {
+    WebRpcAnswerRecords::BonusData bonus;
+    bonus.UserId = AnsweredUserId(parameters);
+    bonus.BonusCoins = "0";
+    bonus.Method = method;
+    return Json::Write(std::vector<WebRpcAnswerRecords::BonusData>{bonus});
+}
 }  // namespace
 
 BackendAnswer BackendService::GetUserData(const Request& request) {
@@ -126,13 +136,8 @@ BackendAnswer BackendService::UpdateProfilePic(const Request& request) {
 
 BackendAnswer BackendService::GetBonusTime(const Request& request) {
     const char* method = WebRpcConstants::GET_BONUS_TIME;
-    // Without its two times the bonus record starts no countdown on the client.
     const auto refuse = [&](const Refusal& refusal) {
-        Records::BonusData bonus;
-        bonus.UserId = AnsweredUserId(request.Parameters);
-        bonus.BonusCoins = "0";
-        bonus.Method = method;
-        return Refuse(request, refusal, Json::Write(std::vector<Records::BonusData>{bonus}));
+        return Refuse(request, refusal, NoBonus(request.Parameters, method));
     };
     if (auto problem = request.Parameters.Check(kUserIdRules)) return refuse(Refusal{BadRequest, *problem});
     const Result<Account, Refusal> account = OwnAccount(request);
@@ -146,13 +151,8 @@ BackendAnswer BackendService::GetBonusTime(const Request& request) {
 
 BackendAnswer BackendService::RedeemBonus(const Request& request) {
     const char* method = WebRpcConstants::GET_REDEEM_BONUS;
-    // "0" bonus coins: the client collects nothing.
     const auto refuse = [&](const Refusal& refusal) {
-        Records::BonusData bonus;
-        bonus.UserId = AnsweredUserId(request.Parameters);
-        bonus.BonusCoins = "0";
-        bonus.Method = method;
-        return Refuse(request, refusal, Json::Write(std::vector<Records::BonusData>{bonus}));
+        return Refuse(request, refusal, NoBonus(request.Parameters, method));
     };
     if (auto problem = request.Parameters.Check(kUserIdRules)) return refuse(Refusal{BadRequest, *problem});
     const Result<Account, Refusal> account = OwnAccount(request);

@@ -92,3 +92,14 @@ std::optional<PictureCheck::Kind> PictureCheck::Check(std::string_view bytes) {
     }
     return std::nullopt;
 }
+
+bool PictureCheck::IsFileName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 64) return false;
+    for (const char c : name.substr(0, dot)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    }
+    const std::string_view extension = name.substr(dot + 1);
+    return extension == "png" || extension == "jpg" || extension == "jpeg";
+}

@@ -13,6 +13,9 @@ public:
     static constexpr unsigned MaxSide = 2048;
 
     static std::optional<Kind> Check(std::string_view bytes);
+    // A stored picture's file name: letters, digits, "-" and "_" (at most 64) and a png, jpg or
+    // jpeg extension, so that it names a file in the picture folder and nothing else.
+    static bool IsFileName(std::string_view name);
     // The file extension and Content-Type of a kind.
     static const char* Extension(Kind kind) { return kind == Kind::Png ? "png" : "jpg"; }
     static const char* ContentType(Kind kind) { return kind == Kind::Png ? "image/png" : "image/jpeg"; }

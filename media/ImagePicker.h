@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "media/ReturnFromDB.h"
+#include "net/ReturnFromDB.h"
 
 class Image;
 class Picture;

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "backend/PictureCheck.h"
-#include "backend/UploadRecords.h"
 #include "engine/json/Json.h"
+#include "net/ReturnFromDB.h"
 #include "net/WebRpcConstants.h"
 #include "tests/backend/BackendHttpTestBed.h"
 #include "tests/backend/TestPictures.h"
@@ -24,8 +24,8 @@ struct Uploader {
     }
 };
 
-std::optional<UploadRecords::ReturnFromDB> AnswerOf(const HttpReply& reply) {
-    return Json::Read<UploadRecords::ReturnFromDB>(reply.Body);
+std::optional<ReturnFromDB> AnswerOf(const HttpReply& reply) {
+    return Json::Read<ReturnFromDB>(reply.Body);
 }
 
 TEST(BackendHttpUpload, AJpegOrPngIsStoredUnderARandomNameAndServedBack) {

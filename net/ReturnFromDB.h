@@ -1,5 +1,5 @@
 #pragma once
-// The image server's answer to a picture upload.
+// The image server's answer to a picture upload, written by the back end and read by the client.
 #include <string>
 
 #include "engine/json/JsonRecord.h"

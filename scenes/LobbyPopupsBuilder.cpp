@@ -187,7 +187,10 @@ void BuildLobbyPopups(GameObject& popupHost, GameLobbyHandler& lobby) {
         if (popups) popups->SetPopup(type, popup);
     };
     add(PopupType::POPUP_INFO, BuildInfoPopup(popupHost));
-    add(PopupType::POPUP_SETTING, BuildSettingsPopup(popupHost));
+    GameObject* settings = BuildSettingsPopup(popupHost);
+    // The settings show the player's picture wherever the header does.
+    lobby.SettingsProfileImage = settings->GetComponent<SettingsPopup>()->ProfileImage;
+    add(PopupType::POPUP_SETTING, settings);
     add(PopupType::POPUP_BONUS, BuildBonusPopup(popupHost));
     add(PopupType::POPUP_BUY_CHIPS, BuildShopPopup(popupHost));
     add(PopupType::POPUP_FREE_CHIPS, BuildFreeChipsPopup(popupHost));

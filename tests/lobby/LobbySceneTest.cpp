@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Picture.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "lobby/BuyInPopUp.h"
@@ -24,6 +25,7 @@
 #include "settings/Constants.h"
 #include "settings/Preferences.h"
 #include "tests/support/FakeDevice.h"
+#include "tests/support/FakeHttpClient.h"
 #include "tests/support/HeadlessDriver.h"
 #include "tests/support/ScriptedMultiplayerClient.h"
 #include "ui/AlertDialogController.h"
@@ -489,3 +491,53 @@ TEST_F(LobbySceneTest, TheChooserRunsTheActionsItIsGivenAndClosesByItsBackground
     EXPECT_EQ(chooser->Button_Fun->onClick.ListenerCount(), 0u);
 }
 }  // namespace
+
+namespace {
+struct LobbyPictureTest : LobbySceneTest {
+    // Answers the oldest download with a PNG of that size.
+    void AnswerPicture(int width, int height) {
+        const FakeHttpClient::Sent* sent = driver.Http().Oldest();
+        ASSERT_NE(sent, nullptr);
+        driver.Http().Answer(sent->id, 200, *Picture::Filled(width, height, 0xFF3060A0)->EncodePng(), "image/png");
+        driver.StepFrames(2);
+    }
+    void ShowRecordWithPicture(const std::string& address) {
+        PlayerDataModel record = *PlayerConfig::GetPlayerData();
+        record.ProfilePicUrl = address;
+        lobby->SetPlayerData(record);
+    }
+    size_t Downloads() { return driver.Http().Requests().size(); }
+};
+}  // namespace
+
+TEST_F(LobbyPictureTest, AProfilePictureShowsOnlyWhenLargerThanFiftyPixelsBothWays) {
+    Image* header = lobby->UserProfile.Get();
+    const std::string before = header->sprite;
+
+    ShowRecordWithPicture("http://pics.example/thin.png");
+    AnswerPicture(50, 200);
+    EXPECT_EQ(header->sprite, before) << "50 pixels wide is no profile picture";
+    EXPECT_EQ(header->ShownPicture(), nullptr);
+
+    ShowRecordWithPicture("http://pics.example/small.png");
+    AnswerPicture(51, 51);
+    ASSERT_NE(header->ShownPicture(), nullptr);
+    EXPECT_EQ(header->ShownPicture()->Width(), 51);
+    ASSERT_NE(lobby->SettingsProfileImage.Get(), nullptr);
+    EXPECT_EQ(lobby->SettingsProfileImage->ShownPicture(), header->ShownPicture());
+
+    // The user data brings the same address every 5 s: it is not fetched again.
+    const size_t downloads = Downloads();
+    ShowRecordWithPicture("http://pics.example/small.png");
+    EXPECT_EQ(Downloads(), downloads);
+}
+
+TEST_F(LobbyPictureTest, AFailedDownloadShowsTheBuiltInPicture) {
+    ShowRecordWithPicture("http://pics.example/gone.png");
+    const FakeHttpClient::Sent* sent = driver.Http().Oldest();
+    ASSERT_NE(sent, nullptr);
+    driver.Http().Fail(sent->id);
+    driver.StepFrames(2);
+    EXPECT_EQ(lobby->UserProfile->sprite, "image-resource/common/default_profile_pic");
+    EXPECT_EQ(lobby->UserProfile->ShownPicture(), nullptr);
+}

@@ -1,6 +1,9 @@
 #include "engine/platform/PortalFileChooser.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -121,9 +124,20 @@ private:
 };
 
 struct PortalFileChooserTest : ::testing::Test {
+    // The portal's name is one per session bus, and the tests of a run share the bus: one test at
+    // a time owns it (or checks that nobody does), across the test processes run in parallel.
+    int lock = -1;
+
     void SetUp() override {
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
             GTEST_SKIP() << "no session bus (scripts/with-keyring.sh gives one)";
+        const std::string path = (std::filesystem::temp_directory_path() / "poker-portal-tests.lock").string();
+        lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0) << path;
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    }
+    void TearDown() override {
+        if (lock >= 0) close(lock);  // closing lets go of the lock
     }
     // Polls until `done` holds, for at most five seconds: the bus is real.
     template <typename Poll, typename Done>
